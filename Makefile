@@ -1,0 +1,37 @@
+# Kelvo: the two everyday commands are `make run` and `make test`.
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+
+.PHONY: all setup build run test sanitize bench fuzz clean
+
+all: build
+
+setup:
+	@sh scripts/setup.sh test
+
+build: setup
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	cmake --build build -j $(JOBS)
+
+run: build
+	./build/kelvo -D
+
+test: build
+	cd build && ctest --output-on-failure -j $(JOBS)
+
+sanitize: setup
+	cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DKELVO_SANITIZE=ON >/dev/null
+	cmake --build build-sanitize -j $(JOBS)
+	cd build-sanitize && ctest --output-on-failure -j $(JOBS)
+
+bench:
+	@sh scripts/setup.sh bench
+	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DKELVO_TESTS=OFF -DKELVO_BENCH=ON >/dev/null
+	cmake --build build-bench -j $(JOBS)
+	@for b in build-bench/*_bench; do echo "== $$b"; $$b || exit 1; done
+
+fuzz:
+	@sh scripts/setup.sh fuzz
+	sh scripts/build-fuzz.sh
+
+clean:
+	rm -rf build build-sanitize build-bench build-fuzz
