@@ -1,6 +1,6 @@
 // Failures are values: an operation that can fail returns a Result holding either its value or
-// a finished message for the user (or, in the lowest layers, a short technical text that the
-// caller turns into one).
+// a failure carrying a finished message for the user (or, in the lowest layers, a short
+// technical text that the caller turns into one).
 #pragma once
 
 #include <string>
@@ -15,11 +15,12 @@ struct Failure {
 
 inline Failure fail(std::string message) { return Failure{std::move(message)}; }
 
-template <class T>
+// E is the failure type: Failure by default, or a richer record with a `message` member.
+template <class T, class E = Failure>
 class Result {
 public:
     Result(T value) : state_(std::in_place_index<0>, std::move(value)) {}
-    Result(Failure failure) : state_(std::in_place_index<1>, std::move(failure)) {}
+    Result(E failure) : state_(std::in_place_index<1>, std::move(failure)) {}
 
     bool ok() const { return state_.index() == 0; }
     explicit operator bool() const { return ok(); }
@@ -32,25 +33,27 @@ public:
     T& operator*() & { return value(); }
     const T& operator*() const& { return value(); }
 
-    const std::string& error() const { return std::get<1>(state_).message; }
+    const E& failure() const { return std::get<1>(state_); }
+    const std::string& error() const { return failure().message; }
 
 private:
-    std::variant<T, Failure> state_;
+    std::variant<T, E> state_;
 };
 
-template <>
-class Result<void> {
+template <class E>
+class Result<void, E> {
 public:
     Result() = default;
-    Result(Failure failure) : failed_(true), message_(std::move(failure.message)) {}
+    Result(E failure) : failure_(std::move(failure)), failed_(true) {}
 
     bool ok() const { return !failed_; }
     explicit operator bool() const { return ok(); }
-    const std::string& error() const { return message_; }
+    const E& failure() const { return failure_; }
+    const std::string& error() const { return failure_.message; }
 
 private:
+    E failure_{};
     bool failed_ = false;
-    std::string message_;
 };
 
 using Status = Result<void>;

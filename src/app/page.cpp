@@ -1,0 +1,55 @@
+#include "app/page.h"
+
+#include <array>
+
+#include "text/trim.h"
+
+namespace kelvo {
+namespace {
+
+struct PageNames {
+    char key;
+    const char* full;
+    const char* brief;
+};
+
+constexpr std::array<PageNames, kPageCount> kPageNames{{
+    {'1', "chat", "chat"},
+    {'2', "sessions", "sess"},
+    {'3', "servers", "serv"},
+    {'4', "models", "model"},
+    {'5', "summary", "sum"},
+    {'6', "checks", "chk"},
+    {'0', "settings", "cfg"},
+}};
+
+const PageNames& names_of(Page page) { return kPageNames[static_cast<std::size_t>(page)]; }
+
+std::string ascii_lower(std::string_view text) {
+    std::string lower(text);
+    for (char& c : lower) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return lower;
+}
+
+}  // namespace
+
+char page_number_key(Page page) { return names_of(page).key; }
+const char* page_full_name(Page page) { return names_of(page).full; }
+const char* page_short_name(Page page) { return names_of(page).brief; }
+
+std::optional<StartPageChoice> parse_start_page(std::string_view text) {
+    const std::string wanted = ascii_lower(trim_unicode_space(text));
+    if (wanted == "splash") return StartPageChoice{};
+    for (int i = 0; i < kPageCount; ++i) {
+        const PageNames& names = kPageNames[static_cast<std::size_t>(i)];
+        const bool by_key = wanted.size() == 1 && wanted[0] == names.key;
+        if (by_key || wanted == names.full || wanted == names.brief) {
+            return StartPageChoice{static_cast<Page>(i)};
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace kelvo

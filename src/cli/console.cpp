@@ -1,0 +1,35 @@
+#include "cli/console.h"
+
+#include <cerrno>
+#include <string>
+#include <unistd.h>
+
+#include "cli/product.h"
+
+namespace kelvo {
+
+bool write_all(int fd, std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t written = ::write(fd, text.data(), text.size());
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return false;
+        text.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+void print_error(std::string_view message) {
+    std::string line = std::string(kCommandName) + ": ";
+    line += message;
+    line += '\n';
+    write_all(STDERR_FILENO, line);
+}
+
+void print_usage_error(std::string_view message) {
+    std::string text = std::string(kCommandName) + ": ";
+    text += message;
+    text += "\nTry '" + std::string(kCommandName) + " --help' for more information.\n";
+    write_all(STDERR_FILENO, text);
+}
+
+}  // namespace kelvo

@@ -1,0 +1,27 @@
+// Runs the built kelvo binary as a user would, capturing what it prints and its exit status.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kelvo::testing {
+
+struct ProgramRun {
+    int status = -1;  // exit status, or -1 when it did not exit normally
+    std::string out;
+    std::string err;
+};
+
+struct ProgramSetup {
+    // Variables set (value) or removed (nullopt) on top of the test's own environment.
+    std::map<std::string, std::optional<std::string>> environment;
+    // Run with standard output sent to /dev/full, so every write to it fails.
+    bool stdout_full = false;
+    std::string working_directory;
+};
+
+ProgramRun run_kelvo_binary(const std::vector<std::string>& args, const ProgramSetup& setup = {});
+
+}  // namespace kelvo::testing
