@@ -22,7 +22,9 @@ TEST(StartPage, NamesNumbersAndShortNames) {
     for (const Case& c : cases) {
         std::optional<StartPageChoice> choice = parse_start_page(c.text);
         ASSERT_EQ(choice.has_value(), c.known) << c.text;
-        if (choice) EXPECT_EQ(choice->page, c.page) << c.text;
+        if (choice) {
+            EXPECT_EQ(choice->page, c.page) << c.text;
+        }
     }
 }
 
