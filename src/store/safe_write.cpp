@@ -124,7 +124,7 @@ Status flush(FileWriter& writer, int fd) {
     return {};
 }
 
-// Steps 5 to 9 once the temporary file exists: fill it, give it its mode, make it durable,
+// Once the temporary file exists: fill it, give it its mode, make it durable,
 // close it and put it in place.
 Status fill_and_rename(FileWriter& writer, int fd, const std::string& temporary, const std::string& target,
                        std::string_view bytes, mode_t mode) {
