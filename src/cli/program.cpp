@@ -38,7 +38,7 @@ int run_restore_guard(const std::vector<std::string>& args) {
 }
 
 int run_dump(const StartOptions& options) {
-    auto plan = plan_start(options);
+    auto plan = plan_start(options, Environment::process());
     if (!plan) return report_start_error(plan.failure());
     print_error("printing a page (-d) is not part of this build yet");
     return kExitError;
@@ -50,7 +50,7 @@ int run_interactive(const StartOptions& options) {
         print_error("standard input and output must be a terminal (use -d to print a page as text).");
         return kExitError;
     }
-    auto plan = plan_start(options);
+    auto plan = plan_start(options, Environment::process());
     if (!plan) return report_start_error(plan.failure());
     print_error("the interactive session is not part of this build yet (use -h to see the options)");
     return kExitError;

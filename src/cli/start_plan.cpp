@@ -1,12 +1,10 @@
 #include "cli/start_plan.h"
 
-#include <cstdlib>
-
 #include "ui/look_names.h"
 
 namespace kelvo {
 
-Result<StartPlan, StartError> plan_start(const StartOptions& options) {
+Result<StartPlan, StartError> plan_start(const StartOptions& options, const Environment& env) {
     StartPlan plan;
     if (options.look) {
         plan.run_look = look_by_name(*options.look);
@@ -22,8 +20,10 @@ Result<StartPlan, StartError> plan_start(const StartOptions& options) {
                               true};
         }
     }
-    const char* no_splash = std::getenv("KELVO_NO_SPLASH");
-    plan.skip_splash = options.no_splash || (no_splash != nullptr && *no_splash != '\0');
+    Result<StorePaths> paths = options.demo ? StorePaths::for_demo(env) : StorePaths::from(options.data_file, env);
+    if (!paths) return StartError{paths.error(), false};
+    plan.paths = std::move(paths.value());
+    plan.skip_splash = options.no_splash || env.non_empty("KELVO_NO_SPLASH").has_value();
     return plan;
 }
 

@@ -8,6 +8,8 @@
 #include "app/page.h"
 #include "cli/start_options.h"
 #include "result.h"
+#include "store/environment.h"
+#include "store/store_paths.h"
 
 namespace kelvo {
 
@@ -20,8 +22,9 @@ struct StartPlan {
     std::optional<int> run_look;                // -c, for this run only, never saved
     std::optional<StartPageChoice> start_page;  // -p, overrides the saved start page
     bool skip_splash = false;                   // -n or KELVO_NO_SPLASH
+    StorePaths paths;                           // in demo mode never read or written
 };
 
-Result<StartPlan, StartError> plan_start(const StartOptions& options);
+Result<StartPlan, StartError> plan_start(const StartOptions& options, const Environment& env);
 
 }  // namespace kelvo

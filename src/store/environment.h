@@ -32,7 +32,5 @@ private:
     Lookup lookup_;
 };
 
-// True when `bytes` is well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
-bool is_valid_utf8(std::string_view bytes);
 
 }  // namespace kelvo

@@ -1,6 +1,9 @@
 // Runs the built program as a user would.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <optional>
+
 #include "cli/texts.h"
 #include "support/run_binary.h"
 
@@ -77,6 +80,35 @@ TEST(Program, AFailedWriteToStandardOutputIsReported) {
         testing::ProgramRun run = run_kelvo_binary({option}, setup);
         EXPECT_EQ(run.status, 1) << option;
         EXPECT_EQ(run.err, "kelvo: cannot write to standard output\n") << option;
+    }
+}
+
+}  // namespace
+}  // namespace kelvo
+
+namespace kelvo {
+namespace {
+
+TEST(Program, DataFilePathsThatCannotBeUsedExitOne) {
+    struct Case {
+        std::vector<std::string> args;
+        std::map<std::string, std::optional<std::string>> environment;
+        std::string err;
+    };
+    const std::vector<Case> cases = {
+        {{"-d", "-f", "/tmp"}, {}, "kelvo: /tmp is a folder, not a file (give -f the name of the data file, such as /tmp/kelvo.json)\n"},
+        {{"-d", "/tmp/"}, {}, "kelvo: /tmp/ is a folder, not a file (give -f the name of the data file, such as /tmp/kelvo.json)\n"},
+        {{"-d", ""}, {}, "kelvo: the data file name is empty\n"},
+        {{"-d"},
+         {{"HOME", std::nullopt}, {"KELVO_FILE", ""}, {"XDG_DATA_HOME", "relative/path"}},
+         "kelvo: cannot find a place for the data file: HOME is not set (use -f FILE)\n"},
+    };
+    for (const Case& c : cases) {
+        testing::ProgramSetup setup;
+        setup.environment = c.environment;
+        testing::ProgramRun run = testing::run_kelvo_binary(c.args, setup);
+        EXPECT_EQ(run.status, 1) << c.err;
+        EXPECT_EQ(run.err, c.err);
     }
 }
 
