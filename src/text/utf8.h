@@ -1,0 +1,38 @@
+// UTF-8 decoding and encoding shared by everything that handles text. Invalid input never fails:
+// each ill-formed byte sequence reads as one U+FFFD.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace kelvo {
+
+inline constexpr char32_t kReplacementChar = 0xFFFD;
+
+// Decodes the code point that starts at text[pos] and moves pos past it. Requires pos < text.size().
+// A byte that cannot start a character, or a sequence cut short, yields U+FFFD and consumes the
+// longest valid beginning of a sequence (at least one byte), so decoding always makes progress.
+char32_t decode_utf8(std::string_view text, std::size_t& pos);
+
+// True when the whole text is well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
+bool is_valid_utf8(std::string_view text);
+
+// The text with every ill-formed sequence replaced by U+FFFD.
+std::string to_valid_utf8(std::string_view text);
+
+// Appends the UTF-8 form of cp; surrogates and values past U+10FFFF are written as U+FFFD.
+void append_utf8(std::string& out, char32_t cp);
+std::string utf8_encode(char32_t cp);
+
+// Writes the UTF-8 form of cp at out (room for 4 bytes needed) and returns the byte count.
+std::size_t encode_utf8(char32_t cp, char* out);
+
+// The Unicode White_Space property.
+bool is_white_space(char32_t cp);
+
+// The text without leading and trailing Unicode white space.
+std::string_view trim_white_space(std::string_view text);
+std::string_view trim_white_space_end(std::string_view text);
+
+}  // namespace kelvo
