@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "text/trim.h"
+#include "text/utf8.h"
 
 namespace kelvo {
 namespace {
@@ -40,7 +40,7 @@ const char* page_full_name(Page page) { return names_of(page).full; }
 const char* page_short_name(Page page) { return names_of(page).brief; }
 
 std::optional<StartPageChoice> parse_start_page(std::string_view text) {
-    const std::string wanted = ascii_lower(trim_unicode_space(text));
+    const std::string wanted = ascii_lower(trim_white_space(text));
     if (wanted == "splash") return StartPageChoice{};
     for (int i = 0; i < kPageCount; ++i) {
         const PageNames& names = kPageNames[static_cast<std::size_t>(i)];

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <optional>
 
-#include "text/trim.h"
+#include "text/utf8.h"
 
 namespace kelvo {
 namespace {
@@ -91,7 +91,7 @@ Status set_value(StartOptions& options, Option option, const std::string& value)
 }
 
 std::optional<int> parse_side(std::string_view side) {
-    side = trim_unicode_space(side);
+    side = trim_white_space(side);
     if (!side.empty() && side.front() == '+') side.remove_prefix(1);
     if (side.empty()) return std::nullopt;
     int number = 0;

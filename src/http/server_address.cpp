@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "text/trim.h"
+#include "text/utf8.h"
 
 namespace kelvo {
 namespace {
@@ -47,7 +47,7 @@ std::optional<std::uint16_t> parse_port(std::string_view text) {
 }  // namespace
 
 Result<ServerAddress> parse_server_address(std::string_view url) {
-    std::string_view trimmed = trim_unicode_space(url);
+    std::string_view trimmed = trim_white_space(url);
     while (trimmed.ends_with('/')) trimmed.remove_suffix(1);
     if (trimmed.empty()) {
         return fail("This server has no address. Open the Servers page (3), press e and set one.");

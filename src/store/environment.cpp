@@ -1,6 +1,6 @@
 #include "store/environment.h"
 
-#include "text/trim.h"
+#include "text/utf8.h"
 
 #include <cstdlib>
 #include <utility>

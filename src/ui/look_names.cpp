@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "text/trim.h"
+#include "text/utf8.h"
 
 namespace kelvo {
 namespace {
@@ -47,7 +47,7 @@ bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
 const LookInfo& look_info(int look) { return kLooks.at(static_cast<std::size_t>(look)); }
 
 std::optional<int> look_by_name(std::string_view text) {
-    const std::string_view wanted = trim_unicode_space(text);
+    const std::string_view wanted = trim_white_space(text);
     for (int i = 0; i < kLookCount; ++i) {
         if (equals_ignoring_ascii_case(wanted, kLooks[static_cast<std::size_t>(i)].name)) return i;
     }
