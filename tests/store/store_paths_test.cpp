@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "store/temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace kelvo {
 namespace {
