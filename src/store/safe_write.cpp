@@ -216,6 +216,8 @@ Result<std::string> read_whole_file(const std::string& path, bool& missing) {
 
 }  // namespace
 
+Status make_private_folders(const std::string& folder) { return make_folders(folder); }
+
 std::string system_error_text(int error_number) {
     char buffer[256] = {0};
     const char* text = error_text_from(::strerror_r(error_number, buffer, sizeof buffer), buffer);

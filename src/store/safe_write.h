@@ -23,6 +23,9 @@ Status write_file_safely(const std::string& path, std::string_view bytes);
 // and nothing is written. Errors are the operating system's text, as above.
 Status keep_backup(const std::string& path);
 
+// Creates `folder` and any missing parents with mode 0700; an existing folder is fine.
+Status make_private_folders(const std::string& folder);
+
 // The operating system's text for an errno value, such as "No such file or directory".
 std::string system_error_text(int error_number);
 
