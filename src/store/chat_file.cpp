@@ -1,0 +1,187 @@
+#include "store/chat_file.h"
+
+#include <array>
+
+#include "store/identifiers.h"
+#include "text/utf8.h"
+
+namespace kelvo {
+namespace {
+
+const JsonValue* present(const JsonValue& object, std::string_view key) {
+    const JsonValue* value = get(object, key);
+    return value != nullptr && !value->is_null() ? value : nullptr;
+}
+
+// The first `limit` characters of valid UTF-8 text.
+std::string first_characters(const std::string& text, std::size_t limit) {
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && count++ == limit) return text.substr(0, i);
+    }
+    return text;
+}
+
+class ChatReader {
+public:
+    ChatReader(std::string_view text, const ChatReadOptions& options) : text_(text), options_(options) {}
+
+    Result<Chat> read() {
+        JsonParseResult parsed = parse(text_);
+        if (!parsed) return fail(locate(text_, parsed.error()));
+        JsonValue& root = parsed.value();
+        if (!root.is_object()) return fail("the file must hold one JSON object");
+
+        Chat chat = new_chat(options_.default_time);
+        chat.extra = root;
+        read_id(root, chat);
+
+        Result<std::optional<std::string>> title = optional_text(root, "title");
+        if (!title) return fail(title.error());
+        if (*title) {
+            std::string cut = first_characters(**title, kMaxTitleLength);
+            if (!trim_white_space(cut).empty()) chat.title = std::move(cut);
+        }
+        Result<std::optional<std::string>> created = optional_text(root, "created");
+        if (!created) return fail(created.error());
+        if (*created) chat.created = **created;
+        Result<std::optional<std::string>> updated = optional_text(root, "updated");
+        if (!updated) return fail(updated.error());
+        chat.updated = *updated ? **updated : chat.created;
+
+        const std::array<std::pair<const char*, std::optional<std::string>*>, 3> settings{{
+            {"system_prompt", &chat.system_prompt}, {"server", &chat.server}, {"model", &chat.model},
+        }};
+        for (const auto& [key, field] : settings) {
+            Result<std::optional<std::string>> value = optional_text(root, key);
+            if (!value) return fail(value.error());
+            if (*value && !trim_white_space(**value).empty()) *field = **value;
+        }
+
+        if (const JsonValue* messages = present(root, "messages")) {
+            if (!messages->is_array()) return fail(key_line(text_, "messages") + "\"messages\" must be a list.");
+            std::size_t place = 0;
+            for (const JsonValue& entry : messages->as_array()) {
+                Result<Message> message = read_message(entry, ++place, chat.created);
+                if (!message) return fail(message.error());
+                chat.messages.push_back(std::move(message.value()));
+            }
+        }
+        return chat;
+    }
+
+private:
+    void read_id(const JsonValue& root, Chat& chat) const {
+        if (options_.import) {
+            set(chat.extra, "id", chat.id);  // the old id must not be written back
+            return;
+        }
+        if (options_.file_stem) {
+            if (std::optional<std::string> id = slug(*options_.file_stem)) {
+                chat.id = *id;
+                return;
+            }
+        }
+        if (const JsonValue* id = get(root, "id"); id != nullptr && id->is_string()) {
+            if (std::optional<std::string> kept = slug(id->as_string())) chat.id = *kept;
+        }
+    }
+
+    Result<std::optional<std::string>> optional_text(const JsonValue& object, const char* key) const {
+        const JsonValue* value = present(object, key);
+        if (value == nullptr) return std::optional<std::string>{};
+        if (!value->is_string()) return fail(key_line(text_, key) + "\"" + key + "\" must be text.");
+        return std::optional<std::string>{value->as_string()};
+    }
+
+    Failure message_fault(std::size_t place, const std::string& problem) const {
+        return fail(key_line(text_, "messages") + "message " + std::to_string(place) + " " + problem + ".");
+    }
+
+    Result<Message> read_message(const JsonValue& entry, std::size_t place, const std::string& created) const {
+        if (!entry.is_object()) return message_fault(place, "is not an object");
+        Message message;
+        message.extra = entry;
+        const JsonValue* role = get(entry, "role");
+        const bool user = role != nullptr && role->is_string() && role->as_string() == "user";
+        const bool assistant = role != nullptr && role->is_string() && role->as_string() == "assistant";
+        if (!user && !assistant) {
+            message.role = Role::Other;  // carried along exactly as it was, nothing else examined
+            return message;
+        }
+        message.role = user ? Role::User : Role::Assistant;
+        const JsonValue* content = get(entry, "content");
+        if (content == nullptr || !content->is_string()) return message_fault(place, "has no text in \"content\"");
+        message.content = content->as_string();
+        if (const JsonValue* stopped = present(entry, "stopped")) {
+            if (!stopped->is_bool()) return message_fault(place, "has a \"stopped\" that is not true or false");
+            message.stopped = stopped->as_bool();
+        }
+        message.time = created;
+        const std::array<const char*, 3> text_keys{"time", "model", "server"};
+        for (const char* key : text_keys) {
+            const JsonValue* value = present(entry, key);
+            if (value == nullptr) continue;
+            if (!value->is_string()) return message_fault(place, std::string("has a \"") + key + "\" that is not text");
+            if (std::string_view(key) == "time") message.time = value->as_string();
+            if (std::string_view(key) == "model") message.model = value->as_string();
+            if (std::string_view(key) == "server") message.server = value->as_string();
+        }
+        return message;
+    }
+
+    std::string_view text_;
+    const ChatReadOptions& options_;
+};
+
+JsonValue optional_value(const std::optional<std::string>& text) {
+    return text ? JsonValue(*text) : JsonValue();
+}
+
+JsonValue write_message(const Message& message) {
+    if (message.role == Role::Other) return message.extra;
+    JsonValue object = message.extra.is_object() ? message.extra : JsonValue::object();
+    set(object, "role", message.role == Role::User ? "user" : "assistant");
+    set(object, "content", message.content);
+    set(object, "time", message.time);
+    if (message.model) {
+        set(object, "model", *message.model);
+    } else {
+        remove(object, "model");
+    }
+    if (message.server) {
+        set(object, "server", *message.server);
+    } else {
+        remove(object, "server");
+    }
+    if (message.stopped) {
+        set(object, "stopped", true);
+    } else {
+        remove(object, "stopped");
+    }
+    return object;
+}
+
+}  // namespace
+
+Result<Chat> read_chat(std::string_view text, const ChatReadOptions& options) {
+    return ChatReader(text, options).read();
+}
+
+std::string write_chat(const Chat& chat) {
+    JsonValue root = chat.extra.is_object() ? chat.extra : JsonValue::object();
+    if (get(root, "version") == nullptr) set(root, "version", 1);
+    set(root, "id", chat.id);
+    set(root, "title", chat.title);
+    set(root, "created", chat.created);
+    set(root, "updated", chat.updated);
+    set(root, "system_prompt", optional_value(chat.system_prompt));
+    set(root, "server", optional_value(chat.server));
+    set(root, "model", optional_value(chat.model));
+    JsonValue messages = JsonValue::array();
+    for (const Message& message : chat.messages) messages.push_back(write_message(message));
+    set(root, "messages", std::move(messages));
+    return to_pretty(root) + "\n";
+}
+
+}  // namespace kelvo

@@ -1,0 +1,130 @@
+#include "store/chat_store.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "store/chat_file.h"
+#include "store/file_reading.h"
+#include "store/identifiers.h"
+#include "store/path_parts.h"
+#include "store/safe_write.h"
+#include "text/utf8.h"
+
+namespace kelvo {
+namespace {
+
+constexpr std::string_view kChatExtension = ".json";
+
+// The names in a folder; empty when it cannot be read (it may not exist yet).
+std::vector<std::string> folder_entries(const std::string& folder) {
+    std::vector<std::string> names;
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) return names;
+    while (const dirent* entry = ::readdir(dir)) names.emplace_back(entry->d_name);
+    ::closedir(dir);
+    return names;
+}
+
+bool is_chat_file_name(const std::string& name) {
+    return name.size() > kChatExtension.size() &&
+           name.compare(name.size() - kChatExtension.size(), kChatExtension.size(), kChatExtension) == 0;
+}
+
+bool is_regular_file(const std::string& path) {
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+}  // namespace
+
+ChatStore::ChatStore(std::string sessions_folder, bool read_files, bool write_files)
+    : folder_(std::move(sessions_folder)), read_files_(read_files), write_files_(write_files) {}
+
+std::string ChatStore::path_of(const std::string& id) const {
+    return join_path(folder_, id + std::string(kChatExtension));
+}
+
+Result<Chat> ChatStore::load_file(const std::string& id, const std::string& now) const {
+    auto bytes = read_whole_file(path_of(id));
+    if (!bytes) return fail("cannot read the file: " + bytes.error());
+    if (!is_valid_utf8(*bytes)) return fail("the file is not valid UTF-8 text");
+    return read_chat(*bytes, ChatReadOptions{id, false, now});
+}
+
+ChatListing ChatStore::list(const std::string& now) const {
+    ChatListing listing;
+    if (read_files_) {
+        std::vector<std::string> names = folder_entries(folder_);
+        std::sort(names.begin(), names.end());
+        for (const std::string& name : names) {
+            if (!is_chat_file_name(name) || !is_regular_file(join_path(folder_, name))) continue;
+            const std::string stem = name.substr(0, name.size() - kChatExtension.size());
+            if (slug(stem) != stem) {
+                listing.unreadable.push_back(
+                    {to_valid_utf8(name), "the file name is not a chat id (letters, digits, - and _)"});
+                continue;
+            }
+            if (deleted_.count(stem) != 0) continue;
+            Result<Chat> chat = load_file(stem, now);
+            if (chat) {
+                listing.chats.push_back(summarize(*chat));
+            } else {
+                listing.unreadable.push_back({name, chat.error()});
+            }
+        }
+    }
+    for (const auto& [id, chat] : in_memory_) {
+        std::erase_if(listing.chats, [&](const ChatSummary& summary) { return summary.id == id; });
+        if (conversation_length(chat) > 0) listing.chats.push_back(summarize(chat));
+    }
+    std::sort(listing.chats.begin(), listing.chats.end(), [](const ChatSummary& a, const ChatSummary& b) {
+        if (a.updated != b.updated) return a.updated > b.updated;
+        return a.id < b.id;
+    });
+    return listing;
+}
+
+Result<Chat> ChatStore::load(const std::string& id, const std::string& now) const {
+    if (auto found = in_memory_.find(id); found != in_memory_.end()) return found->second;
+    if (deleted_.count(id) != 0) return fail("the chat was deleted");
+    if (read_files_) return load_file(id, now);
+    return fail("there is no such chat");
+}
+
+Status ChatStore::save(const Chat& chat) {
+    if (!write_files_) {
+        in_memory_[chat.id] = chat;
+        return {};
+    }
+    const std::string text = write_chat(chat);
+    if (Result<Chat> back = read_chat(text, ChatReadOptions{chat.id, false, chat.created}); !back) {
+        return fail("refusing to write a chat file that could not be read back (" + back.error() + ")");
+    }
+    const std::string path = path_of(chat.id);
+    if (backed_up_.count(chat.id) == 0) {
+        if (Status kept = keep_backup(path); !kept) return fail(path + ": " + kept.error());
+        backed_up_.insert(chat.id);
+    }
+    if (Status written = write_file_safely(path, text); !written) return fail(path + ": " + written.error());
+    return {};
+}
+
+Status ChatStore::remove(const std::string& id) {
+    in_memory_.erase(id);
+    if (!write_files_) {
+        deleted_.insert(id);
+        return {};
+    }
+    const std::string path = path_of(id);
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
+        return fail("cannot delete the chat file: " + system_error_text(errno));
+    }
+    ::unlink((path + ".bak").c_str());
+    backed_up_.erase(id);
+    return {};
+}
+
+}  // namespace kelvo
