@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "date/date_program.h"
-#include "text/trim.h"
+#include "text/utf8.h"
 
 namespace kelvo {
 namespace {
@@ -31,7 +31,7 @@ std::int64_t offset_from_date_program(const SystemClock& system_clock, std::stri
     const std::int64_t after = system_clock();
     // Text that is not UTF-8 could not be a timestamp after lenient decoding either.
     if (!output || !is_valid_utf8(*output)) return 0;
-    const std::optional<std::int64_t> local = parse_timestamp(trim_unicode_space(*output));
+    const std::optional<std::int64_t> local = parse_timestamp(trim_white_space(*output));
     if (!local) return 0;
     // Compared with the middle of the run; zones differ from UTC by whole minutes.
     const double difference = static_cast<double>(*local) - (static_cast<double>(before) + static_cast<double>(after)) / 2;
