@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <unistd.h>
 
+#include "app/stored_data.h"
 #include "cli/console.h"
 #include "cli/option_parser.h"
 #include "cli/product.h"
@@ -40,6 +41,8 @@ int run_restore_guard(const std::vector<std::string>& args) {
 int run_dump(const StartOptions& options) {
     auto plan = plan_start(options, Environment::process());
     if (!plan) return report_start_error(plan.failure());
+    Result<StoredData> stored = load_stored_data(plan->paths, RunKind{false, options.demo});
+    if (!stored) return report_start_error(StartError{stored.error(), false});
     print_error("printing a page (-d) is not part of this build yet");
     return kExitError;
 }
@@ -52,6 +55,8 @@ int run_interactive(const StartOptions& options) {
     }
     auto plan = plan_start(options, Environment::process());
     if (!plan) return report_start_error(plan.failure());
+    Result<StoredData> stored = load_stored_data(plan->paths, RunKind{true, options.demo});
+    if (!stored) return report_start_error(StartError{stored.error(), false});
     print_error("the interactive session is not part of this build yet (use -h to see the options)");
     return kExitError;
 }

@@ -6,6 +6,7 @@
 
 #include "cli/texts.h"
 #include "support/run_binary.h"
+#include "support/temp_folder.h"
 
 namespace kelvo {
 namespace {
@@ -110,6 +111,31 @@ TEST(Program, DataFilePathsThatCannotBeUsedExitOne) {
         EXPECT_EQ(run.status, 1) << c.err;
         EXPECT_EQ(run.err, c.err);
     }
+}
+
+}  // namespace
+}  // namespace kelvo
+
+namespace kelvo {
+namespace {
+
+TEST(Program, ABrokenDataFileStopsTheRunAndIsLeftAlone) {
+    testing::TempFolder folder;
+    const std::string path = folder / "kelvo.json";
+    const std::string broken = "{\n  \"servers\": [\n    {\"id\": 7}\n  ]\n}\n";
+    testing::write_file(path, broken);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"-d", "-f", path}, std::vector<std::string>{"-d", path}}) {
+        testing::ProgramRun run = testing::run_kelvo_binary(args);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, "kelvo: " + path + ": line 3: server 1: \"id\" must be text.\n");
+    }
+    testing::ProgramSetup setup;
+    setup.environment["KELVO_FILE"] = path;
+    testing::ProgramRun run = testing::run_kelvo_binary({"-d"}, setup);
+    EXPECT_EQ(run.err, "kelvo: " + path + ": line 3: server 1: \"id\" must be text.\n");
+    EXPECT_EQ(testing::read_file(path), broken);
+    EXPECT_EQ(testing::read_file(path + ".bak"), "");
 }
 
 }  // namespace

@@ -1,0 +1,23 @@
+#include "app/stored_data.h"
+
+#include "store/data_file_store.h"
+
+namespace kelvo {
+
+Result<StoredData> load_stored_data(const StorePaths& paths, RunKind run) {
+    Clock clock = start_clock(run.demo, !run.interactive);
+    if (run.demo) {
+        return StoredData{std::move(clock), DataFile::defaults(), ScreenSettingsRead{},
+                          ChatStore(paths.sessions_folder, false, false), ChatListing{}};
+    }
+    // Only an interactive run makes the data folder; a dump creates nothing.
+    Result<DataFile> data = load_data_file(paths.data_file, paths.data_folder, run.interactive);
+    if (!data) return fail(data.error());
+    ScreenSettingsRead screen = read_screen_settings(paths.settings_file);
+    ChatStore chats(paths.sessions_folder, true, run.live());
+    ChatListing chat_list = chats.list(now(clock));
+    return StoredData{std::move(clock), std::move(data.value()), std::move(screen), std::move(chats),
+                      std::move(chat_list)};
+}
+
+}  // namespace kelvo
