@@ -32,8 +32,9 @@ public:
         JsonValue& root = parsed.value();
         if (!root.is_object()) return fail("the file must hold one JSON object");
 
-        Chat chat = new_chat(options_.default_time);
-        chat.extra = root;
+        Chat chat;
+        chat.created = options_.default_time;
+        chat.updated = options_.default_time;
         read_id(root, chat);
 
         Result<std::optional<std::string>> title = optional_text(root, "title");
@@ -58,33 +59,36 @@ public:
             if (*value && !trim_white_space(**value).empty()) *field = **value;
         }
 
-        if (const JsonValue* messages = present(root, "messages")) {
+        if (JsonValue* messages = get(root, "messages"); messages != nullptr && !messages->is_null()) {
             if (!messages->is_array()) return fail(key_line(text_, "messages") + "\"messages\" must be a list.");
             std::size_t place = 0;
-            for (const JsonValue& entry : messages->as_array()) {
-                Result<Message> message = read_message(entry, ++place, chat.created);
+            chat.messages.reserve(messages->as_array().size());
+            for (JsonValue& entry : messages->as_array()) {
+                Result<Message> message = read_message(std::move(entry), ++place, chat.created);
                 if (!message) return fail(message.error());
                 chat.messages.push_back(std::move(message.value()));
             }
+            // The messages now live in chat.messages; the member keeps only its place.
+            messages->as_array().clear();
         }
+        chat.extra = std::move(root);
+        if (options_.import) set(chat.extra, "id", chat.id);  // the old id must not be written back
         return chat;
     }
 
 private:
     void read_id(const JsonValue& root, Chat& chat) const {
-        if (options_.import) {
-            set(chat.extra, "id", chat.id);  // the old id must not be written back
-            return;
-        }
+        chat.id = read_stored_id(root).value_or(std::string());
+        if (chat.id.empty()) chat.id = new_id();
+    }
+
+    std::optional<std::string> read_stored_id(const JsonValue& root) const {
+        if (options_.import) return std::nullopt;  // an imported chat gets a fresh id
         if (options_.file_stem) {
-            if (std::optional<std::string> id = slug(*options_.file_stem)) {
-                chat.id = *id;
-                return;
-            }
+            if (std::optional<std::string> id = slug(*options_.file_stem)) return id;
         }
-        if (const JsonValue* id = get(root, "id"); id != nullptr && id->is_string()) {
-            if (std::optional<std::string> kept = slug(id->as_string())) chat.id = *kept;
-        }
+        if (const JsonValue* id = get(root, "id"); id != nullptr && id->is_string()) return slug(id->as_string());
+        return std::nullopt;
     }
 
     Result<std::optional<std::string>> optional_text(const JsonValue& object, const char* key) const {
@@ -98,11 +102,12 @@ private:
         return fail(key_line(text_, "messages") + "message " + std::to_string(place) + " " + problem + ".");
     }
 
-    Result<Message> read_message(const JsonValue& entry, std::size_t place, const std::string& created) const {
+    Result<Message> read_message(JsonValue entry, std::size_t place, const std::string& created) const {
         if (!entry.is_object()) return message_fault(place, "is not an object");
         Message message;
-        message.extra = entry;
-        const JsonValue* role = get(entry, "role");
+        message.extra = std::move(entry);
+        JsonValue& object = message.extra;
+        const JsonValue* role = get(object, "role");
         const bool user = role != nullptr && role->is_string() && role->as_string() == "user";
         const bool assistant = role != nullptr && role->is_string() && role->as_string() == "assistant";
         if (!user && !assistant) {
@@ -110,17 +115,19 @@ private:
             return message;
         }
         message.role = user ? Role::User : Role::Assistant;
-        const JsonValue* content = get(entry, "content");
+        JsonValue* content = get(object, "content");
         if (content == nullptr || !content->is_string()) return message_fault(place, "has no text in \"content\"");
-        message.content = content->as_string();
-        if (const JsonValue* stopped = present(entry, "stopped")) {
+        // The text moves out; the member keeps its place for writing back.
+        message.content = std::move(content->as_string());
+        content->as_string().clear();
+        if (const JsonValue* stopped = present(object, "stopped")) {
             if (!stopped->is_bool()) return message_fault(place, "has a \"stopped\" that is not true or false");
             message.stopped = stopped->as_bool();
         }
         message.time = created;
         const std::array<const char*, 3> text_keys{"time", "model", "server"};
         for (const char* key : text_keys) {
-            const JsonValue* value = present(entry, key);
+            const JsonValue* value = present(object, key);
             if (value == nullptr) continue;
             if (!value->is_string()) return message_fault(place, std::string("has a \"") + key + "\" that is not text");
             if (std::string_view(key) == "time") message.time = value->as_string();

@@ -50,8 +50,12 @@ std::string ChatStore::path_of(const std::string& id) const {
 Result<Chat> ChatStore::load_file(const std::string& id, const std::string& now) const {
     auto bytes = read_whole_file(path_of(id));
     if (!bytes) return fail("cannot read the file: " + bytes.error());
-    if (!is_valid_utf8(*bytes)) return fail("the file is not valid UTF-8 text");
-    return read_chat(*bytes, ChatReadOptions{id, false, now});
+    // A file that reads cleanly is valid UTF-8 throughout (the reader checks every string, and
+    // anything outside strings must be plain JSON punctuation), so the encoding is looked at
+    // only when reading fails, to give the right reason.
+    Result<Chat> chat = read_chat(*bytes, ChatReadOptions{id, false, now});
+    if (!chat && !is_valid_utf8(*bytes)) return fail("the file is not valid UTF-8 text");
+    return chat;
 }
 
 ChatListing ChatStore::list(const std::string& now) const {

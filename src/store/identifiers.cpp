@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <mutex>
 #include <random>
-#include <set>
 
 namespace kelvo {
 
@@ -26,12 +25,13 @@ std::string new_id() {
         std::random_device device;
         return (static_cast<std::uint64_t>(device()) << 32) ^ device();
     }()};
-    static std::set<std::uint64_t> given;
+    static std::uint64_t previous = ~0ull;
     std::lock_guard<std::mutex> lock(mutex);
     std::uint64_t value;
     do {
         value = engine() & 0xFFFFFFFFFFFFull;  // 48 bits, 12 hexadecimal digits
-    } while (!given.insert(value).second);
+    } while (value == previous);
+    previous = value;
     static const char digits[] = "0123456789abcdef";
     std::string id(12, '0');
     for (int i = 11; i >= 0; --i) {

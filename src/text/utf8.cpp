@@ -1,5 +1,8 @@
 #include "text/utf8.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace kelvo {
 
 char32_t decode_utf8(std::string_view text, std::size_t& pos) {
@@ -45,16 +48,26 @@ char32_t decode_utf8(std::string_view text, std::size_t& pos) {
 }
 
 bool is_valid_utf8(std::string_view text) {
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        if (static_cast<unsigned char>(text[pos]) < 0x80) {
-            ++pos;
-            continue;
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while (p != end) {
+        // Most text is ASCII: skip it eight bytes at a time.
+        while (end - p >= 8) {
+            std::uint64_t block;
+            std::memcpy(&block, p, sizeof block);
+            if ((block & 0x8080808080808080ull) != 0) break;
+            p += 8;
         }
+        while (p != end && static_cast<unsigned char>(*p) < 0x80) ++p;
+        if (p == end) break;
+        // One multi-byte sequence: decode it in place and make sure it was not a replacement.
+        std::size_t pos = static_cast<std::size_t>(p - text.data());
         const std::size_t start = pos;
         if (decode_utf8(text, pos) == kReplacementChar &&
-            !(pos - start == 3 && text.compare(start, 3, "\xEF\xBF\xBD") == 0))
+            !(pos - start == 3 && text.compare(start, 3, "\xEF\xBF\xBD") == 0)) {
             return false;
+        }
+        p = text.data() + pos;
     }
     return true;
 }

@@ -1,0 +1,141 @@
+// The sessions folder at scale: listing 10,000 chats next to merely reading their files, and
+// saving a 10,000-message chat next to writing the same bytes with the safe writer.
+#include <benchmark/benchmark.h>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "store/chat_file.h"
+#include "store/chat_store.h"
+#include "store/file_reading.h"
+#include "store/safe_write.h"
+
+namespace kelvo {
+namespace {
+
+constexpr int kChatCount = 10000;
+
+Chat sample_chat(const std::string& id, int messages, std::size_t length) {
+    Chat chat = new_chat("2026-10-21T10:24:00");
+    chat.id = id;
+    chat.title = "Chat " + id;
+    std::string text;
+    while (text.size() < length) text += "Plain words about trains, tea and the weather — ça va. ";
+    text.resize(length);
+    for (int i = 0; i < messages; ++i) {
+        Message& m = push(chat, i % 2 == 0 ? Role::User : Role::Assistant, text, "2026-10-21T10:25:00");
+        if (m.role == Role::Assistant) m.model = "llama3.2:3b";
+    }
+    return chat;
+}
+
+// A folder of 10,000 chat files of about 5 KB, made once per run.
+const std::string& sessions_folder() {
+    static const std::string folder = [] {
+        std::string path = (std::filesystem::temp_directory_path() / "kelvo-bench-sessions-XXXXXX").string();
+        if (::mkdtemp(path.data()) == nullptr) std::abort();
+        std::atexit([] { std::filesystem::remove_all(sessions_folder()); });
+        ChatStore store(path, true, true);
+        for (int i = 0; i < kChatCount; ++i) {
+            char id[16];
+            std::snprintf(id, sizeof id, "chat%05d", i);
+            if (!store.save(sample_chat(id, 8, 560))) std::abort();
+        }
+        return path;
+    }();
+    return folder;
+}
+
+void BM_ListChats(benchmark::State& state) {
+    ChatStore store(sessions_folder(), true, false);
+    for (auto _ : state) {
+        ChatListing listing = store.list("2026-10-21T10:24:00");
+        if (listing.chats.size() != kChatCount) state.SkipWithError("wrong count");
+        benchmark::DoNotOptimize(listing);
+    }
+}
+BENCHMARK(BM_ListChats)->Unit(benchmark::kMillisecond);
+
+void BM_ReadChatFilesOnly(benchmark::State& state) {
+    const std::string& folder = sessions_folder();
+    for (auto _ : state) {
+        std::size_t bytes = 0;
+        DIR* dir = ::opendir(folder.c_str());
+        while (const dirent* entry = ::readdir(dir)) {
+            if (entry->d_name[0] == '.') continue;
+            auto text = read_whole_file(folder + "/" + entry->d_name);
+            if (text) bytes += text->size();
+        }
+        ::closedir(dir);
+        benchmark::DoNotOptimize(bytes);
+    }
+}
+BENCHMARK(BM_ReadChatFilesOnly)->Unit(benchmark::kMillisecond);
+
+const std::string& save_folder() {
+    static const std::string folder = [] {
+        std::string path = (std::filesystem::temp_directory_path() / "kelvo-bench-save-XXXXXX").string();
+        if (::mkdtemp(path.data()) == nullptr) std::abort();
+        std::atexit([] { std::filesystem::remove_all(save_folder()); });
+        return path;
+    }();
+    return folder;
+}
+
+const Chat& long_chat() {
+    static const Chat chat = sample_chat("long", 10000, 300);
+    return chat;
+}
+
+void BM_SaveLongChat(benchmark::State& state) {
+    ChatStore store(save_folder(), true, true);
+    for (auto _ : state) {
+        if (!store.save(long_chat())) state.SkipWithError("save failed");
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * write_chat(long_chat()).size()));
+}
+BENCHMARK(BM_SaveLongChat)->Unit(benchmark::kMillisecond);
+
+void BM_WriteSameBytesSafely(benchmark::State& state) {
+    const std::string bytes = write_chat(long_chat());
+    const std::string path = save_folder() + "/plain.json";
+    for (auto _ : state) {
+        if (!write_file_safely(path, bytes)) state.SkipWithError("write failed");
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+}
+BENCHMARK(BM_WriteSameBytesSafely)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace kelvo
+
+
+namespace kelvo {
+namespace {
+
+void BM_WriteChatText(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(write_chat(long_chat()));
+}
+BENCHMARK(BM_WriteChatText)->Unit(benchmark::kMillisecond);
+
+void BM_ReadChatText(benchmark::State& state) {
+    const std::string text = write_chat(long_chat());
+    for (auto _ : state) benchmark::DoNotOptimize(read_chat(text, ChatReadOptions{"long", false, "x"}));
+}
+BENCHMARK(BM_ReadChatText)->Unit(benchmark::kMillisecond);
+
+void BM_ParseChatText(benchmark::State& state) {
+    const std::string text = write_chat(long_chat());
+    for (auto _ : state) benchmark::DoNotOptimize(parse(text));
+}
+BENCHMARK(BM_ParseChatText)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace kelvo
+
+BENCHMARK_MAIN();
