@@ -1,5 +1,6 @@
 #include "keys/key_event.h"
 
+#include <string_view>
 #include <utility>
 
 namespace kelvo {
@@ -36,6 +37,14 @@ std::size_t count_characters(const std::string& text) {
         if ((static_cast<unsigned char>(byte) & 0xC0) != 0x80) ++count;
     }
     return count;
+}
+
+// Built by appending: GCC 12 warns falsely about "literal" + std::string temporaries.
+std::string joined(std::string_view a, std::string_view b, std::string_view c = {}) {
+    std::string out;
+    out.reserve(a.size() + b.size() + c.size());
+    out.append(a).append(b).append(c);
+    return out;
 }
 
 const char* mouse_action_name(MouseAction action) {
@@ -103,8 +112,8 @@ KeyEvent KeyEvent::mouse(MouseAction action, int column, int row) {
 std::string key_name(const KeyEvent& event) {
     switch (event.kind) {
         case KeyKind::Char: return event.ch == U' ' ? "Space" : utf8(event.ch);
-        case KeyKind::Ctrl: return "C-" + utf8(event.ch);
-        case KeyKind::Alt: return "A-" + utf8(event.ch);
+        case KeyKind::Ctrl: return joined("C-", utf8(event.ch));
+        case KeyKind::Alt: return joined("A-", utf8(event.ch));
         case KeyKind::Enter: return "Enter";
         case KeyKind::NewLine: return "Newline";
         case KeyKind::Tab: return "Tab";
@@ -122,13 +131,13 @@ std::string key_name(const KeyEvent& event) {
         case KeyKind::PageDown: return "PgDn";
         case KeyKind::WordLeft: return "A-b";
         case KeyKind::WordRight: return "A-f";
-        case KeyKind::Function: return "F" + std::to_string(event.number);
-        case KeyKind::Paste: return "paste(" + std::to_string(count_characters(event.text)) + " chars)";
+        case KeyKind::Function: return joined("F", std::to_string(event.number));
+        case KeyKind::Paste: return joined("paste(", std::to_string(count_characters(event.text)), " chars)");
         case KeyKind::FocusIn: return "focus-in";
         case KeyKind::FocusOut: return "focus-out";
         case KeyKind::Mouse:
-            return std::string(mouse_action_name(event.action)) + ":" + std::to_string(event.column + 1) +
-                   "," + std::to_string(event.row + 1);
+            return joined(mouse_action_name(event.action), joined(":", std::to_string(event.column + 1)),
+                          joined(",", std::to_string(event.row + 1)));
     }
     return "?";
 }
