@@ -1,0 +1,29 @@
+#include "term/environment.h"
+
+#include <cstdlib>
+
+#include "text/trim.h"
+
+namespace kelvo {
+
+std::optional<std::string> process_environment(const std::string& name) {
+    const char* value = std::getenv(name.c_str());
+    if (value == nullptr) return std::nullopt;
+    return std::string(value);
+}
+
+std::optional<int> environment_number(std::string_view value) {
+    std::string_view text = trim_unicode_space(value);
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    if (text.empty()) return std::nullopt;
+    int number = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        number = number * 10 + (c - '0');
+        if (number > 1000) return std::nullopt;  // also keeps long digit strings from overflowing
+    }
+    if (number < 1) return std::nullopt;
+    return number;
+}
+
+}  // namespace kelvo
