@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "text/trim.h"
+#include "text/utf8.h"
 
 namespace kelvo {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "text/trim.h"
+#include "text/utf8.h"
 
 namespace kelvo {
 
@@ -13,7 +13,7 @@ std::optional<std::string> process_environment(const std::string& name) {
 }
 
 std::optional<int> environment_number(std::string_view value) {
-    std::string_view text = trim_unicode_space(value);
+    std::string_view text = trim_white_space(value);
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
     if (text.empty()) return std::nullopt;
     int number = 0;

@@ -6,7 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "text/trim.h"
+#include "text/utf8.h"
 
 extern char** environ;
 

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "term/terminal_output.h"
-#include "text/trim.h"
+#include "text/utf8.h"
 
 namespace kelvo {
 namespace {
@@ -29,7 +29,7 @@ Status TerminalSession::enter_full_screen(bool mouse) {
     if (active_) return {};  // a second stty -g would save raw mode as the state to restore
     const Result<std::string> saved = access_.stty({"-g"});
     if (!saved) return saved.failure();
-    saved_state_ = std::string(trim_unicode_space(*saved));
+    saved_state_ = std::string(trim_white_space(*saved));
     if (saved_state_.empty()) return fail("stty -g printed nothing");
 
     // The restore guard starts here, before raw mode, so that it can always put these modes back.
