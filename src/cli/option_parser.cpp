@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "term/environment.h"
 #include "text/utf8.h"
 
 namespace kelvo {
@@ -90,27 +91,14 @@ Status set_value(StartOptions& options, Option option, const std::string& value)
     return {};
 }
 
-std::optional<int> parse_side(std::string_view side) {
-    side = trim_white_space(side);
-    if (!side.empty() && side.front() == '+') side.remove_prefix(1);
-    if (side.empty()) return std::nullopt;
-    int number = 0;
-    for (char c : side) {
-        if (c < '0' || c > '9') return std::nullopt;
-        number = number * 10 + (c - '0');
-        if (number > kMaxPageSide) return std::nullopt;
-    }
-    if (number < 1) return std::nullopt;
-    return number;
-}
 
 }  // namespace
 
 Result<PageSize> parse_size(std::string_view value) {
     const std::size_t split = value.find_first_of("xX");
     if (split != std::string_view::npos) {
-        const std::optional<int> columns = parse_side(value.substr(0, split));
-        const std::optional<int> rows = parse_side(value.substr(split + 1));
+        const std::optional<int> columns = parse_screen_side(value.substr(0, split));
+        const std::optional<int> rows = parse_screen_side(value.substr(split + 1));
         if (columns && rows) return PageSize{*columns, *rows};
     }
     return fail("bad size '" + std::string(value) + "': use WxH, for example 100x32 (each 1 to " +

@@ -14,15 +14,14 @@ std::string folded(std::string text) {
     return text;
 }
 
-bool set_and_not_empty(const EnvironmentLookup& environment, const std::string& name) {
-    const std::optional<std::string> value = environment(name);
-    return value && !value->empty();
+bool set_and_not_empty(const Environment& environment, const std::string& name) {
+    return environment.non_empty(name).has_value();
 }
 
-bool locale_is_utf8(const EnvironmentLookup& environment) {
+bool locale_is_utf8(const Environment& environment) {
     for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-        const std::optional<std::string> value = environment(name);
-        if (!value || value->empty() || !is_valid_utf8(*value)) continue;
+        const std::optional<std::string> value = environment.non_empty(name);
+        if (!value) continue;
         const std::string locale = folded(*value);
         return locale.find("utf-8") != std::string::npos || locale.find("utf8") != std::string::npos;
     }
@@ -31,7 +30,7 @@ bool locale_is_utf8(const EnvironmentLookup& environment) {
 
 }  // namespace
 
-TerminalCaps read_caps(const EnvironmentLookup& environment) {
+TerminalCaps read_caps(const Environment& environment) {
     TerminalCaps caps;
     caps.unicode = locale_is_utf8(environment);
     if (set_and_not_empty(environment, "KELVO_ASCII")) {
@@ -39,7 +38,7 @@ TerminalCaps read_caps(const EnvironmentLookup& environment) {
     } else if (set_and_not_empty(environment, "KELVO_UNICODE")) {
         caps.unicode = true;
     }
-    const std::optional<std::string> colorterm = environment("COLORTERM");
+    const std::optional<std::string> colorterm = environment.text("COLORTERM");
     if (colorterm) {
         const std::string value = folded(*colorterm);
         caps.true_colour = value == "truecolor" || value == "24bit";
@@ -48,6 +47,6 @@ TerminalCaps read_caps(const EnvironmentLookup& environment) {
     return caps;
 }
 
-TerminalCaps read_caps() { return read_caps(process_environment); }
+TerminalCaps read_caps() { return read_caps(Environment::process()); }
 
 }  // namespace kelvo

@@ -1,18 +1,10 @@
 #include "term/environment.h"
 
-#include <cstdlib>
-
 #include "text/utf8.h"
 
 namespace kelvo {
 
-std::optional<std::string> process_environment(const std::string& name) {
-    const char* value = std::getenv(name.c_str());
-    if (value == nullptr) return std::nullopt;
-    return std::string(value);
-}
-
-std::optional<int> environment_number(std::string_view value) {
+std::optional<int> parse_screen_side(std::string_view value) {
     std::string_view text = trim_white_space(value);
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
     if (text.empty()) return std::nullopt;

@@ -23,49 +23,6 @@ std::string failure_text(const std::vector<std::string>& arguments) {
     return text;
 }
 
-// Byte length of the well-formed UTF-8 character at the front, or 0.
-std::size_t character_length(std::string_view text) {
-    const auto at = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-    const unsigned char lead = at(0);
-    if (lead < 0x80) return 1;
-    std::size_t length;
-    unsigned char low = 0x80, high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0) low = 0xA0;
-        if (lead == 0xED) high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0) low = 0x90;
-        if (lead == 0xF4) high = 0x8F;
-    } else {
-        return 0;
-    }
-    if (text.size() < length || at(1) < low || at(1) > high) return 0;
-    for (std::size_t k = 2; k < length; ++k) {
-        if ((at(k) & 0xC0) != 0x80) return 0;
-    }
-    return length;
-}
-
-std::string with_invalid_utf8_replaced(const std::string& bytes) {
-    if (is_valid_utf8(bytes)) return bytes;
-    std::string out;
-    std::string_view rest = bytes;
-    while (!rest.empty()) {
-        const std::size_t length = character_length(rest);
-        if (length == 0) {
-            out += "\xEF\xBF\xBD";
-            rest.remove_prefix(1);
-        } else {
-            out.append(rest.substr(0, length));
-            rest.remove_prefix(length);
-        }
-    }
-    return out;
-}
 
 }  // namespace
 
@@ -109,7 +66,7 @@ Result<std::string> run_stty(const std::vector<std::string>& arguments) {
         if (errno != EINTR) return failed;
     }
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return failed;
-    return with_invalid_utf8_replaced(output);
+    return to_valid_utf8(output);
 }
 
 }  // namespace kelvo

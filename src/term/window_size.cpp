@@ -78,12 +78,12 @@ std::optional<WindowSize> parse_stty_settings(std::string_view output) {
     return WindowSize{*columns, *rows};
 }
 
-WindowSize window_size(const EnvironmentLookup& environment, const SttyRunner& stty) {
-    const std::optional<std::string> columns_text = environment("COLUMNS");
-    const std::optional<std::string> lines_text = environment("LINES");
+WindowSize window_size(const Environment& environment, const SttyRunner& stty) {
+    const std::optional<std::string> columns_text = environment.text("COLUMNS");
+    const std::optional<std::string> lines_text = environment.text("LINES");
     if (columns_text && lines_text) {
-        const std::optional<int> columns = environment_number(*columns_text);
-        const std::optional<int> rows = environment_number(*lines_text);
+        const std::optional<int> columns = parse_screen_side(*columns_text);
+        const std::optional<int> rows = parse_screen_side(*lines_text);
         if (columns && rows) return WindowSize{*columns, *rows};
     }
     if (const Result<std::string> size = stty({"size"})) {
@@ -95,6 +95,6 @@ WindowSize window_size(const EnvironmentLookup& environment, const SttyRunner& s
     return WindowSize{};
 }
 
-WindowSize window_size() { return window_size(process_environment, run_stty); }
+WindowSize window_size() { return window_size(Environment::process(), run_stty); }
 
 }  // namespace kelvo

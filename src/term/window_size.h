@@ -24,7 +24,7 @@ std::optional<WindowSize> parse_stty_size(std::string_view output);
 std::optional<WindowSize> parse_stty_settings(std::string_view output);
 
 // COLUMNS and LINES when both count, else `stty size`, else `stty -a`, else 80 by 24.
-WindowSize window_size(const EnvironmentLookup& environment, const SttyRunner& stty);
+WindowSize window_size(const Environment& environment, const SttyRunner& stty);
 WindowSize window_size();
 
 }  // namespace kelvo

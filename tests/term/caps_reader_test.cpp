@@ -61,7 +61,7 @@ TEST(EnvironmentNumber, CountsOnlyPlainNumbersFromOneTo1000) {
         {"++80", std::nullopt}, {"99999999999999999999", std::nullopt},
         {"\xd9\xa8", std::nullopt},  // an Arabic-Indic digit is not a decimal digit here
     };
-    for (const Case& c : cases) EXPECT_EQ(environment_number(c.value), c.expected) << c.value;
+    for (const Case& c : cases) EXPECT_EQ(parse_screen_side(c.value), c.expected) << c.value;
 }
 
 }  // namespace

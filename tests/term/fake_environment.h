@@ -1,4 +1,4 @@
-// An environment made of a fixed list of variables, for code that takes an EnvironmentLookup.
+// An environment made of a fixed list of variables, for code that reads variables.
 #pragma once
 
 #include <map>
@@ -8,12 +8,8 @@
 
 namespace kelvo::testing {
 
-inline EnvironmentLookup fake_environment(std::map<std::string, std::string> variables) {
-    return [variables = std::move(variables)](const std::string& name) -> std::optional<std::string> {
-        const auto found = variables.find(name);
-        if (found == variables.end()) return std::nullopt;
-        return found->second;
-    };
+inline Environment fake_environment(std::map<std::string, std::string> variables) {
+    return Environment::from_map(std::move(variables));
 }
 
 }  // namespace kelvo::testing
