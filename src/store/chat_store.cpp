@@ -1,4 +1,5 @@
 #include "store/chat_store.h"
+#include "text/error_text.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -124,7 +125,7 @@ Status ChatStore::remove(const std::string& id) {
     }
     const std::string path = path_of(id);
     if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
-        return fail("cannot delete the chat file: " + system_error_text(errno));
+        return fail("cannot delete the chat file: " + error_text(errno));
     }
     ::unlink((path + ".bak").c_str());
     backed_up_.erase(id);

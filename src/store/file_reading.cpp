@@ -1,4 +1,5 @@
 #include "store/file_reading.h"
+#include "text/error_text.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -13,7 +14,7 @@ Result<std::string, FileReadFailure> read_whole_file(const std::string& path) {
     do {
         fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     } while (fd < 0 && errno == EINTR);
-    if (fd < 0) return FileReadFailure{system_error_text(errno), errno};
+    if (fd < 0) return FileReadFailure{error_text(errno), errno};
     std::string bytes;
     char buffer[65536];
     for (;;) {
@@ -26,7 +27,7 @@ Result<std::string, FileReadFailure> read_whole_file(const std::string& path) {
         if (errno == EINTR) continue;
         const int error = errno;
         ::close(fd);
-        return FileReadFailure{system_error_text(error), error};
+        return FileReadFailure{error_text(error), error};
     }
     ::close(fd);
     return bytes;

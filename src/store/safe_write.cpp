@@ -1,4 +1,5 @@
 #include "store/safe_write.h"
+#include "text/error_text.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -19,13 +20,7 @@ namespace {
 // Numbers the temporary files of this process so that two writes never pick the same name.
 std::atomic<unsigned long long> temporary_counter{0};
 
-Failure os_failure(int error_number) { return fail(system_error_text(error_number)); }
-
-// The XSI and GNU strerror_r differ in their return; these pick the text from either.
-[[maybe_unused]] const char* error_text_from(int result, const char* buffer) {
-    return result == 0 ? buffer : nullptr;
-}
-[[maybe_unused]] const char* error_text_from(const char* result, const char*) { return result; }
+Failure os_failure(int error_number) { return fail(error_text(error_number)); }
 
 // One call to write a file: the system calls with the faults a test asked for.
 class FileWriter {
@@ -218,12 +213,6 @@ Result<std::string> read_whole_file(const std::string& path, bool& missing) {
 
 Status make_private_folders(const std::string& folder) { return make_folders(folder); }
 
-std::string system_error_text(int error_number) {
-    char buffer[256] = {0};
-    const char* text = error_text_from(::strerror_r(error_number, buffer, sizeof buffer), buffer);
-    if (text == nullptr || *text == '\0') return "error " + std::to_string(error_number);
-    return text;
-}
 
 SafeWriteFaults& safe_write_faults() {
     static SafeWriteFaults faults;

@@ -26,9 +26,6 @@ Status keep_backup(const std::string& path);
 // Creates `folder` and any missing parents with mode 0700; an existing folder is fine.
 Status make_private_folders(const std::string& folder);
 
-// The operating system's text for an errno value, such as "No such file or directory".
-std::string system_error_text(int error_number);
-
 // Failures that tests inject into the writing routines to show what a failing disk does.
 // All zero in the program. Process-wide and unsynchronised: set only while no file is being
 // written, and reset afterwards.
