@@ -19,24 +19,33 @@ namespace {
 
 constexpr std::string_view kChatExtension = ".json";
 
-// The names in a folder; empty when it cannot be read (it may not exist yet).
-std::vector<std::string> folder_entries(const std::string& folder) {
-    std::vector<std::string> names;
-    DIR* dir = ::opendir(folder.c_str());
-    if (dir == nullptr) return names;
-    while (const dirent* entry = ::readdir(dir)) names.emplace_back(entry->d_name);
-    ::closedir(dir);
-    return names;
-}
-
-bool is_chat_file_name(const std::string& name) {
-    return name.size() > kChatExtension.size() &&
-           name.compare(name.size() - kChatExtension.size(), kChatExtension.size(), kChatExtension) == 0;
+bool is_chat_file_name(std::string_view name) {
+    return name.size() > kChatExtension.size() && name.substr(name.size() - kChatExtension.size()) == kChatExtension;
 }
 
 bool is_regular_file(const std::string& path) {
     struct stat info;
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// The names of the regular files (after following links) ending in ".json", in byte order;
+// empty when the folder cannot be read (it may not exist yet).
+std::vector<std::string> chat_file_names(const std::string& folder) {
+    std::vector<std::string> names;
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) return names;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (!is_chat_file_name(entry->d_name)) continue;
+        // The folder entry's own type saves a stat call for plain files; links and file systems
+        // that do not say are looked up.
+        const bool regular = entry->d_type == DT_REG ||
+                             ((entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) &&
+                              is_regular_file(join_path(folder, entry->d_name)));
+        if (regular) names.emplace_back(entry->d_name);
+    }
+    ::closedir(dir);
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 }  // namespace
@@ -62,10 +71,7 @@ Result<Chat> ChatStore::load_file(const std::string& id, const std::string& now)
 ChatListing ChatStore::list(const std::string& now) const {
     ChatListing listing;
     if (read_files_) {
-        std::vector<std::string> names = folder_entries(folder_);
-        std::sort(names.begin(), names.end());
-        for (const std::string& name : names) {
-            if (!is_chat_file_name(name) || !is_regular_file(join_path(folder_, name))) continue;
+        for (const std::string& name : chat_file_names(folder_)) {
             const std::string stem = name.substr(0, name.size() - kChatExtension.size());
             if (slug(stem) != stem) {
                 listing.unreadable.push_back(
