@@ -46,24 +46,26 @@ class JsonValue {
 public:
     enum class Kind : std::uint8_t { Null, Bool, Number, String, Array, Object };
 
-    JsonValue() noexcept = default;  // Null
-    JsonValue(std::nullptr_t) noexcept {}
-    JsonValue(bool flag) noexcept : data_(flag) {}
-    JsonValue(double number) noexcept : data_(number) {}
+    JsonValue() noexcept;  // Null
+    JsonValue(std::nullptr_t) noexcept;
+    JsonValue(bool flag) noexcept;
+    JsonValue(double number) noexcept;
     // Any integer type; stored as a double, so magnitudes beyond 2^53 lose precision.
     template <JsonInteger T>
-    JsonValue(T number) noexcept : data_(static_cast<double>(number)) {}
-    JsonValue(const char* text) : data_(std::in_place_type<std::string>, text) {}
-    JsonValue(std::string text) noexcept : data_(std::move(text)) {}
-    JsonValue(std::string_view text) : data_(std::in_place_type<std::string>, text) {}
-    JsonValue(JsonArray items) noexcept : data_(std::move(items)) {}
-    JsonValue(JsonObject members) noexcept : data_(std::move(members)) {}
+    JsonValue(T number) noexcept;
+    JsonValue(const char* text);
+    JsonValue(std::string text) noexcept;
+    JsonValue(std::string_view text);
+    JsonValue(JsonArray items) noexcept;
+    JsonValue(JsonObject members) noexcept;
     // Other pointers would silently become a Bool; refuse them at compile time.
     JsonValue(const void*) = delete;
 
     // JsonValue::array({1, "two"}), JsonValue::object({{"a", 1}, {"b", true}}).
-    static JsonValue array(JsonArray items = {}) { return JsonValue(std::move(items)); }
-    static JsonValue object(JsonObject members = {}) { return JsonValue(std::move(members)); }
+    static JsonValue array();
+    static JsonValue array(JsonArray items);
+    static JsonValue object();
+    static JsonValue object(JsonObject members);
 
     Kind kind() const noexcept { return static_cast<Kind>(data_.index()); }
     bool is_null() const noexcept { return kind() == Kind::Null; }
@@ -102,6 +104,24 @@ struct JsonMember {
         return a.key == b.key && a.value == b.value;
     }
 };
+
+// Defined here, where JsonMember is complete: building the variant needs every alternative whole.
+inline JsonValue::JsonValue() noexcept = default;
+inline JsonValue::JsonValue(std::nullptr_t) noexcept {}
+inline JsonValue::JsonValue(bool flag) noexcept : data_(flag) {}
+inline JsonValue::JsonValue(double number) noexcept : data_(number) {}
+template <JsonInteger T>
+inline JsonValue::JsonValue(T number) noexcept : data_(static_cast<double>(number)) {}
+inline JsonValue::JsonValue(const char* text) : data_(std::in_place_type<std::string>, text) {}
+inline JsonValue::JsonValue(std::string text) noexcept : data_(std::move(text)) {}
+inline JsonValue::JsonValue(std::string_view text)
+    : data_(std::in_place_type<std::string>, text) {}
+inline JsonValue::JsonValue(JsonArray items) noexcept : data_(std::move(items)) {}
+inline JsonValue::JsonValue(JsonObject members) noexcept : data_(std::move(members)) {}
+inline JsonValue JsonValue::array() { return JsonValue(JsonArray()); }
+inline JsonValue JsonValue::array(JsonArray items) { return JsonValue(std::move(items)); }
+inline JsonValue JsonValue::object() { return JsonValue(JsonObject()); }
+inline JsonValue JsonValue::object(JsonObject members) { return JsonValue(std::move(members)); }
 
 // A failed read: one of the fixed messages below and the byte offset where the fault was found.
 // Messages: "unexpected character", "unexpected end of input", "nesting too deep",
