@@ -1,4 +1,5 @@
 #include "app/page.h"
+#include "text/ascii.h"
 
 #include <array>
 
@@ -24,14 +25,6 @@ constexpr std::array<PageNames, kPageCount> kPageNames{{
 }};
 
 const PageNames& names_of(Page page) { return kPageNames[static_cast<std::size_t>(page)]; }
-
-std::string ascii_lower(std::string_view text) {
-    std::string lower(text);
-    for (char& c : lower) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return lower;
-}
 
 }  // namespace
 

@@ -1,4 +1,5 @@
 #include "http/server_address.h"
+#include "text/ascii.h"
 
 #include <optional>
 
@@ -22,14 +23,6 @@ bool drop_suffix(std::string& text, std::string_view suffix) {
     if (before.find(kSchemeMark) == std::string_view::npos || before.ends_with(kSchemeMark)) return false;
     text.resize(before.size());
     return true;
-}
-
-std::string ascii_lower(std::string_view text) {
-    std::string lowered(text);
-    for (char& c : lowered) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return lowered;
 }
 
 std::optional<std::uint16_t> parse_port(std::string_view text) {

@@ -1,4 +1,5 @@
 #include "keys/key_script.h"
+#include "text/ascii.h"
 
 #include <array>
 #include <optional>
@@ -7,14 +8,6 @@
 
 namespace kelvo {
 namespace {
-
-std::string folded(std::string_view token) {
-    std::string lower(token);
-    for (char& c : lower) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return lower;
-}
 
 bool starts_with(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
@@ -116,7 +109,7 @@ bool is_mouse_token(const std::string& lower) {
 
 Status read_token(std::string_view token, std::vector<KeyScriptStep>& steps) {
     if (starts_with(token, "text:") || starts_with(token, "TEXT:")) return read_text_token(token, steps);
-    const std::string lower = folded(token);
+    const std::string lower = ascii_lower(token);
     if (is_mouse_token(lower)) {
         Result<KeyEvent> mouse = read_mouse_token(token, lower);
         if (!mouse) return fail(mouse.error());

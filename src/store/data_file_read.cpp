@@ -3,6 +3,7 @@
 #include <set>
 
 #include "store/data_file.h"
+#include "text/ascii.h"
 #include "store/identifiers.h"
 
 namespace kelvo {
@@ -12,15 +13,6 @@ namespace {
 const JsonValue* present(const JsonValue& object, std::string_view key) {
     const JsonValue* value = get(object, key);
     return value != nullptr && !value->is_null() ? value : nullptr;
-}
-
-bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
 }
 
 struct NumberKey {

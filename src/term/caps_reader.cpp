@@ -1,4 +1,5 @@
 #include "term/caps_reader.h"
+#include "text/ascii.h"
 
 #include <string>
 
@@ -6,13 +7,6 @@
 
 namespace kelvo {
 namespace {
-
-std::string folded(std::string text) {
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return text;
-}
 
 bool set_and_not_empty(const Environment& environment, const std::string& name) {
     return environment.non_empty(name).has_value();
@@ -22,7 +16,7 @@ bool locale_is_utf8(const Environment& environment) {
     for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
         const std::optional<std::string> value = environment.non_empty(name);
         if (!value) continue;
-        const std::string locale = folded(*value);
+        const std::string locale = ascii_lower(*value);
         return locale.find("utf-8") != std::string::npos || locale.find("utf8") != std::string::npos;
     }
     return false;
@@ -40,7 +34,7 @@ TerminalCaps read_caps(const Environment& environment) {
     }
     const std::optional<std::string> colorterm = environment.text("COLORTERM");
     if (colorterm) {
-        const std::string value = folded(*colorterm);
+        const std::string value = ascii_lower(*colorterm);
         caps.true_colour = value == "truecolor" || value == "24bit";
     }
     caps.no_colour = set_and_not_empty(environment, "NO_COLOR");

@@ -1,4 +1,5 @@
 #include "ui/look_names.h"
+#include "text/ascii.h"
 
 #include <array>
 
@@ -30,17 +31,6 @@ struct LookAlias {
     int look;
 };
 constexpr std::array<LookAlias, 4> kAliases{{{"light", 14}, {"paper", 14}, {"blue", 1}, {"dark", 13}}};
-
-bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return true;
-}
 
 }  // namespace
 
