@@ -10,5 +10,5 @@ cp -n fuzz/json-seeds/*.json build-fuzz/corpus/ 2>/dev/null || true
 
 # -fno-sanitize-recover makes undefined behaviour stop the run like any other crash.
 clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-    -Wall -Wextra -Isrc src/json/*.cpp fuzz/json_parse_fuzz.cpp -o build-fuzz/json_parse_fuzz
+    -Wall -Wextra -Isrc src/json/*.cpp src/text/utf8.cpp fuzz/json_parse_fuzz.cpp -o build-fuzz/json_parse_fuzz
 echo "built build-fuzz/json_parse_fuzz"

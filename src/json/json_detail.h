@@ -18,12 +18,6 @@ struct Utf8Step {
 };
 Utf8Step utf8_step(const unsigned char* p, const unsigned char* end);
 
-// Whether the bytes are well-formed UTF-8 (no overlongs, surrogates or values above U+10FFFF).
-bool valid_utf8(const char* data, std::size_t size);
-
-// Appends the UTF-8 form of a code point (at most U+10FFFF, not a surrogate).
-void append_utf8(std::string& out, std::uint32_t code_point);
-
 // Converts a token that already matches the JSON number grammar. False when it does not fit a
 // finite double (too large); values too small to represent read as zero of the same sign.
 bool decimal_to_double(const char* first, const char* last, double& out);

@@ -6,6 +6,7 @@
 
 #include "json/json.h"
 #include "json/json_detail.h"
+#include "text/utf8.h"
 
 namespace kelvo {
 
@@ -130,7 +131,7 @@ bool Parser::read_string(std::string& out) {
         out.assign(scratch_.data(), scratch_.size());
     }
     // Escapes always produce well-formed UTF-8, so only raw non-ASCII bytes call for a check.
-    if ((seen & kHighs) != 0 && !valid_utf8(out.data(), out.size())) {
+    if ((seen & kHighs) != 0 && !is_valid_utf8(out)) {
         return fail("invalid UTF-8 in string", i_);
     }
     return true;
@@ -172,7 +173,7 @@ bool Parser::read_escape() {
             } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
                 code_point = 0xFFFD;
             }
-            append_utf8(scratch_, code_point);
+            append_utf8(scratch_, static_cast<char32_t>(code_point));
             return true;
         }
         default:
