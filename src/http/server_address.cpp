@@ -3,6 +3,7 @@
 
 #include <optional>
 
+#include "http/number_text.h"
 #include "text/utf8.h"
 
 namespace kelvo {
@@ -23,18 +24,6 @@ bool drop_suffix(std::string& text, std::string_view suffix) {
     if (before.find(kSchemeMark) == std::string_view::npos || before.ends_with(kSchemeMark)) return false;
     text.resize(before.size());
     return true;
-}
-
-std::optional<std::uint16_t> parse_port(std::string_view text) {
-    if (text.starts_with('+')) text.remove_prefix(1);
-    if (text.empty()) return std::nullopt;
-    std::uint32_t value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return std::nullopt;
-        value = value * 10 + static_cast<std::uint32_t>(c - '0');
-        if (value > 65535) return std::nullopt;  // also keeps long digit runs from overflowing
-    }
-    return static_cast<std::uint16_t>(value);
 }
 
 }  // namespace
@@ -82,7 +71,7 @@ Result<ServerAddress> parse_server_address(std::string_view url) {
         port_text = authority.substr(colon + 1);
     }
     if (port_text) {
-        const std::optional<std::uint16_t> port = parse_port(*port_text);
+        const std::optional<std::uint16_t> port = parse_u16_decimal(*port_text);
         if (!port) return fail("Invalid port in the server address.");
         address.port = *port;
     }

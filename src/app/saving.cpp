@@ -1,0 +1,82 @@
+#include "app/saving.h"
+
+#include <algorithm>
+
+namespace kelvo {
+
+std::string save_failure_text(const SaveFailures& failures) {
+    const std::optional<SaveFailures::Entry> first = failures.first();
+    return first ? "NOT SAVED (" + first->kind + "): " + first->message : std::string();
+}
+
+void update_chat_list(App& app, const Chat& chat) {
+    std::erase_if(app.chat_list, [&](const ChatSummary& row) { return row.id == chat.id; });
+    app.chat_list.push_back(summarize(chat));
+    std::sort(app.chat_list.begin(), app.chat_list.end(), [](const ChatSummary& a, const ChatSummary& b) {
+        if (a.updated != b.updated) return a.updated > b.updated;
+        return a.id < b.id;
+    });
+}
+
+void save_chat(App& app, std::size_t index) {
+    if (index >= app.open_chats.size()) return;
+    OpenChat& open = app.open_chats[index];
+    if (!open.dirty) return;
+    if (open.chat.messages.empty()) {
+        open.dirty = false;
+        return;
+    }
+    // Runs that are not live keep the chat in memory, so the Sessions page still lists it.
+    Status saved = app.chats.save(open.chat);
+    if (!saved) {
+        app.save_failures.record(save_kind_chat, saved.error());
+        return;
+    }
+    open.dirty = false;
+    app.save_failures.clear(save_kind_chat);
+    if (app.data.last_session != open.chat.id) {
+        app.data.last_session = open.chat.id;
+        save_data_file(app);
+    }
+    update_chat_list(app, open.chat);
+}
+
+void save_data_file(App& app) {
+    if (!app.live) return;
+    app.data_saver.save(app.data, app.save_failures);
+}
+
+void save_screen_settings(App& app) {
+    if (!app.live) return;
+    write_screen_settings(app.paths.settings_file, app.screen, app.save_failures);
+}
+
+void retry_failed_saves(App& app) {
+    const std::map<std::string, std::string> failed = app.save_failures.all();
+    if (failed.count(save_kind_chat) != 0) {
+        for (std::size_t i = 0; i < app.open_chats.size(); ++i) {
+            // A chat whose save failed is still dirty; the others have nothing to write.
+            save_chat(app, i);
+        }
+    }
+    if (failed.count(save_kind_settings) != 0) save_data_file(app);
+    if (failed.count(save_kind_screen_settings) != 0) save_screen_settings(app);
+}
+
+void save_everything(App& app) {
+    if (!app.live) {
+        set_status(app, "Nothing is saved in this mode (run without -D for your own chats).", StatusKind::Notice);
+        return;
+    }
+    for (std::size_t i = 0; i < app.open_chats.size(); ++i) save_chat(app, i);
+    save_data_file(app);
+    save_screen_settings(app);
+    retry_failed_saves(app);
+    if (app.save_failures.empty()) {
+        set_status(app, "Saved.", StatusKind::Done);
+    } else {
+        set_status(app, save_failure_text(app.save_failures), StatusKind::Problem);
+    }
+}
+
+}  // namespace kelvo

@@ -1,0 +1,27 @@
+// What the program last learned about each server from its model-list jobs.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kelvo {
+
+enum class ServerHealth { NotChecked, Checking, Online, NoModelList, NotReachable };
+
+struct ServerState {
+    ServerHealth health = ServerHealth::NotChecked;
+    std::size_t model_count = 0;
+    std::vector<std::string> models;  // sorted, no duplicates
+    std::optional<std::string> last_problem;
+    std::uint64_t job_number = 0;  // the latest model-list job for this server
+    bool busy = false;             // a model-list job is running
+
+    bool has_models() const { return !models.empty(); }
+};
+
+// "not checked", "checking…", "online (3)", "no model list", "not reachable".
+std::string server_health_label(const ServerState* state);
+
+}  // namespace kelvo

@@ -1,0 +1,91 @@
+#include "http/body_reader.h"
+
+#include <algorithm>
+
+#include "http/number_text.h"
+#include "text/utf8.h"
+#include "text/ascii.h"
+
+namespace kelvo {
+namespace {
+
+std::size_t at_most(std::size_t size, std::uint64_t left) {
+    return left < size ? static_cast<std::size_t>(left) : size;
+}
+
+}  // namespace
+
+Result<std::size_t, ExchangeError> LengthReader::read(char* buffer, std::size_t size) {
+    if (left_ == 0 || size == 0) return std::size_t{0};
+    auto got = reader_.read_some(buffer, at_most(size, left_));
+    if (!got) return got.failure();
+    left_ -= *got;
+    return *got;
+}
+
+Result<std::size_t, ExchangeError> UntilCloseReader::read(char* buffer, std::size_t size) {
+    return reader_.read_some(buffer, size);
+}
+
+Result<std::size_t, ExchangeError> ChunkedReader::read(char* buffer, std::size_t size) {
+    if (finished_ || size == 0) return std::size_t{0};
+    if (left_in_chunk_ == 0) {
+        // Skip the blank line that ends the previous chunk's data, then read the next size.
+        std::string_view size_text;
+        std::optional<std::string> line;
+        while (true) {
+            auto next = reader_.read_line();
+            if (!next) return next.failure();
+            if (!*next) {
+                finished_ = true;
+                return std::size_t{0};
+            }
+            line = std::move(*next);
+            size_text = trim_white_space(*line);
+            if (!size_text.empty()) break;
+        }
+        size_text = trim_white_space(size_text.substr(0, size_text.find(';')));
+        const auto chunk_size = parse_u64_hex(size_text);
+        if (!chunk_size) return ExchangeError::protocol(kBadChunkSize);
+        if (*chunk_size == 0) {
+            auto trailers = read_trailers();
+            if (!trailers.ok()) return trailers.failure();
+            finished_ = true;
+            return std::size_t{0};
+        }
+        left_in_chunk_ = *chunk_size;
+    }
+    auto got = reader_.read_some(buffer, at_most(size, left_in_chunk_));
+    if (!got) return got.failure();
+    if (*got == 0) return ExchangeError::protocol(kClosedMidReply);
+    left_in_chunk_ -= *got;
+    return *got;
+}
+
+Result<void, ExchangeError> ChunkedReader::read_trailers() {
+    std::size_t total = 0;
+    while (true) {
+        auto line = reader_.read_line();
+        if (!line) return line.failure();
+        if (!*line || (*line)->empty()) return {};
+        total += (*line)->size() + 2;
+        if (total > kMaxTrailerBytes) return ExchangeError::protocol(kTrailersTooLarge);
+    }
+}
+
+std::unique_ptr<BodyReader> make_body_reader(const ResponseHead& head, ResponseReader reader, bool allow_chunked) {
+    if (allow_chunked) {
+        const auto coding = head.header("transfer-encoding");
+        if (coding && ascii_lower(*coding).find("chunked") != std::string::npos) {
+            return std::make_unique<ChunkedReader>(std::move(reader));
+        }
+    }
+    if (const auto length_text = head.header("content-length")) {
+        if (const auto length = parse_u64_decimal(*length_text)) {
+            return std::make_unique<LengthReader>(std::move(reader), *length);
+        }
+    }
+    return std::make_unique<UntilCloseReader>(std::move(reader));
+}
+
+}  // namespace kelvo

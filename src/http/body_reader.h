@@ -1,0 +1,64 @@
+// The three ways a response body ends: after Content-Length bytes, at the last chunk of a
+// chunked body, or when the server closes the connection. Each hands bytes on as they arrive.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "http/response_head.h"
+#include "http/response_reader.h"
+
+namespace kelvo {
+
+inline constexpr std::size_t kMaxTrailerBytes = 65536;
+
+class BodyReader {
+public:
+    virtual ~BodyReader() = default;
+    // Up to size bytes of the body, as soon as some arrive; 0 at the end of the body.
+    virtual Result<std::size_t, ExchangeError> read(char* buffer, std::size_t size) = 0;
+};
+
+// Stops after a fixed number of bytes, or earlier when the connection ends.
+class LengthReader final : public BodyReader {
+public:
+    LengthReader(ResponseReader reader, std::uint64_t length) : reader_(std::move(reader)), left_(length) {}
+    Result<std::size_t, ExchangeError> read(char* buffer, std::size_t size) override;
+
+private:
+    ResponseReader reader_;
+    std::uint64_t left_;
+};
+
+// Runs until the server closes the connection.
+class UntilCloseReader final : public BodyReader {
+public:
+    explicit UntilCloseReader(ResponseReader reader) : reader_(std::move(reader)) {}
+    Result<std::size_t, ExchangeError> read(char* buffer, std::size_t size) override;
+
+private:
+    ResponseReader reader_;
+};
+
+// Undoes chunked transfer coding. Chunk extensions and trailers are read and dropped. A stream
+// that ends where a chunk size is expected ends the body quietly; one that ends inside a chunk's
+// data is an error.
+class ChunkedReader final : public BodyReader {
+public:
+    explicit ChunkedReader(ResponseReader reader) : reader_(std::move(reader)) {}
+    Result<std::size_t, ExchangeError> read(char* buffer, std::size_t size) override;
+
+private:
+    Result<void, ExchangeError> read_trailers();
+
+    ResponseReader reader_;
+    std::uint64_t left_in_chunk_ = 0;
+    bool finished_ = false;
+};
+
+// The reader a head calls for. Chunked coding is undone only when allowed: curl hands over the
+// body already decoded.
+std::unique_ptr<BodyReader> make_body_reader(const ResponseHead& head, ResponseReader reader, bool allow_chunked);
+
+}  // namespace kelvo

@@ -1,0 +1,52 @@
+// The result of one successful exchange: the final status and a reader for the body that owns
+// the connection (or the curl process) and releases it when dropped.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "http/body_reader.h"
+#include "http/cancel_handle.h"
+#include "http/request_error.h"
+#include "result.h"
+
+namespace kelvo {
+
+class ResponseBody {
+public:
+    ResponseBody() = default;  // an empty body
+    ResponseBody(std::unique_ptr<BodyReader> reader, std::shared_ptr<CancelHandle> cancel,
+                 CancelRegistration registration, std::uint32_t timeout_seconds);
+    ResponseBody(ResponseBody&&) noexcept = default;
+    ResponseBody& operator=(ResponseBody&&) noexcept;
+    ~ResponseBody();
+
+    // Up to size bytes of the body as soon as any arrive (a streamed reply is handed on piece by
+    // piece, never held back until the end); 0 at the end of the body. A failure is the user's
+    // sentence ("Cancelled" once the request was cancelled).
+    Result<std::size_t, RequestError> read(char* buffer, std::size_t size);
+
+    // The body up to limit bytes; whatever follows is left unread.
+    Result<std::string, RequestError> read_up_to(std::size_t limit);
+
+private:
+    void release();
+
+    // Members are released in reverse order: the cancel slot first, then the connection.
+    std::unique_ptr<BodyReader> reader_;
+    std::shared_ptr<CancelHandle> cancel_;
+    CancelRegistration registration_;
+    std::uint32_t timeout_seconds_ = 0;
+};
+
+struct HttpResponse {
+    std::uint16_t status = 0;
+    std::string reason;
+    std::optional<std::string> location;
+    ResponseBody body;
+};
+
+}  // namespace kelvo

@@ -1,0 +1,40 @@
+// The buffered reader over a response's bytes: lines for the head and chunk sizes, and raw
+// bytes for the body, from the same buffer so nothing read ahead is lost.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "http/byte_source.h"
+#include "result.h"
+
+namespace kelvo {
+
+inline constexpr std::size_t kReadBufferSize = 8192;
+inline constexpr std::size_t kMaxLineLength = 65536;
+
+class ResponseReader {
+public:
+    explicit ResponseReader(std::unique_ptr<ByteSource> source);
+
+    // One line, ending at LF: invalid UTF-8 replaced, every trailing CR and LF removed. No line
+    // (nullopt) when the stream ends before its first byte; the last line may lack its LF. At
+    // most kMaxLineLength bytes are taken, and a line that reaches that many without an LF fails.
+    Result<std::optional<std::string>, ExchangeError> read_line();
+
+    // Bytes already buffered, else whatever one read of the source brings; 0 at the end.
+    Result<std::size_t, ExchangeError> read_some(char* buffer, std::size_t size);
+
+private:
+    Result<bool, ExchangeError> fill();  // false at the end of the stream
+
+    std::unique_ptr<ByteSource> source_;
+    std::vector<char> buffer_;
+    std::size_t start_ = 0;  // unread bytes are buffer_[start_, end_)
+    std::size_t end_ = 0;
+};
+
+}  // namespace kelvo
