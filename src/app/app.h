@@ -85,7 +85,8 @@ struct App {
     bool editing = false;  // the Chat page's message box has the keys
     bool redraw_all = false;
     bool quit = false;
-    bool splash_preview = false;
+    bool splash = false;          // the start-up splash screen shows until the next key
+    bool splash_preview = false;  // the Settings page shows the splash picture once
     bool shell_requested = false;  // ! or F2: the main loop hands the terminal to a shell
     std::string pending_output;    // written to the terminal after the next frame (the bell)
 

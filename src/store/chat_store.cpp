@@ -105,6 +105,13 @@ Result<Chat> ChatStore::load(const std::string& id, const std::string& now) cons
     return fail("there is no such chat");
 }
 
+bool ChatStore::has(const std::string& id) const {
+    if (in_memory_.count(id) != 0) return true;
+    if (deleted_.count(id) != 0 || !read_files_) return false;
+    struct stat info;
+    return ::stat(path_of(id).c_str(), &info) == 0;
+}
+
 Status ChatStore::save(const Chat& chat) {
     if (!write_files_) {
         in_memory_[chat.id] = chat;

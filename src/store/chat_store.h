@@ -27,6 +27,9 @@ public:
 
     Result<Chat> load(const std::string& id, const std::string& now) const;
 
+    // Whether there is a chat to load under that id (in memory, or a file), readable or not.
+    bool has(const std::string& id) const;
+
     // Writes the whole chat after checking it reads back, keeping one backup per chat per run.
     Status save(const Chat& chat);
 

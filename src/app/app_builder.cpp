@@ -1,0 +1,43 @@
+#include "app/app_builder.h"
+
+namespace kelvo {
+
+App build_app(const StartPlan& plan, StoredData stored, const AppSetup& setup) {
+    App app(plan.paths, std::move(stored.chats));
+    app.live = setup.run.live();
+    app.demo = setup.run.demo;
+    app.interactive = setup.run.interactive;
+    app.caps = setup.caps;
+    app.screen_width = setup.width;
+    app.screen_height = setup.height;
+    app.clock = std::move(stored.clock);
+    app.data = std::move(stored.data);
+    app.chat_list = std::move(stored.chat_list.chats);
+    app.unreadable_chats = std::move(stored.chat_list.unreadable);
+    app.screen = stored.screen.settings;
+    app.settings_problems = std::move(stored.screen.problems);
+    app.run_look = plan.run_look;
+
+    const bool splash_asked = plan.start_page && plan.start_page->splash();
+    app.page = plan.start_page && plan.start_page->page ? *plan.start_page->page : app.screen.start;
+    app.splash = splash_asked || (!plan.skip_splash && app.screen.splash != SplashStyle::Off);
+    if (!app.data.servers.empty()) app.models_view = app.data.servers.front().id;
+
+    if (!app.settings_problems.empty()) {
+        set_status(app, settings_problems_status(app.settings_problems.size()), StatusKind::Notice);
+    }
+    if (app.data.last_session) {
+        const std::string& id = *app.data.last_session;
+        Result<Chat> chat = app.chats.load(id, now(app.clock));
+        if (chat) {
+            add_open_chat(app, std::move(chat.value()));
+        } else if (app.chats.has(id)) {
+            // A chat that is simply gone is no news; one that cannot be read is.
+            set_status(app, "Could not open the last chat: " + chat.error(), StatusKind::Problem);
+        }
+    }
+    if (app.open_chats.empty()) add_open_chat(app, new_chat(now(app.clock)));
+    return app;
+}
+
+}  // namespace kelvo

@@ -1,0 +1,312 @@
+#include "app/app_keys.h"
+
+#include <algorithm>
+
+#include "app/navigation.h"
+#include "app/page_keys.h"
+#include "app/replies.h"
+#include "app/saving.h"
+#include "ui/look_choice.h"
+#include "ui/look_names.h"
+
+namespace kelvo {
+namespace {
+
+bool is_char(const KeyEvent& key, char32_t c) { return key.kind == KeyKind::Char && key.ch == c; }
+bool is_ctrl(const KeyEvent& key, char letter) { return key.kind == KeyKind::Ctrl && key.ch == static_cast<char32_t>(letter); }
+
+// A character typed where text is written is logged without the character itself, so typed
+// text never reaches a crash report.
+void log_key(App& app, const KeyEvent& key) {
+    const bool typing = key.kind == KeyKind::Char && app.editing && !app.overlay.open();
+    app.key_log.push_back(typing ? "char" : key_name(key));
+    while (app.key_log.size() > kKeyLogLength) app.key_log.pop_front();
+}
+
+void open_help(App& app, HelpContext context) {
+    HelpOverlay help;
+    help.context = context;
+    if (app.overlay.open()) help.under = std::make_unique<Overlay>(std::move(app.overlay));
+    app.overlay.layer = std::move(help);
+}
+
+HelpContext help_context_of_overlay(const Overlay& overlay) {
+    if (overlay.as<ConfirmOverlay>()) return HelpContext::Confirmation;
+    return HelpContext::TextView;
+}
+
+void help_key(App& app, HelpOverlay& help, const KeyEvent& key) {
+    const bool close = key.kind == KeyKind::Esc || key.kind == KeyKind::Enter || is_char(key, 'q') ||
+                       is_char(key, '?') || is_ctrl(key, 'c') || (key.kind == KeyKind::Function && key.number == 1);
+    if (close) {
+        std::unique_ptr<Overlay> under = std::move(help.under);
+        if (under) {
+            Overlay back = std::move(*under);
+            app.overlay = std::move(back);
+        } else {
+            app.overlay.close();
+        }
+        return;
+    }
+    int& offset = help.scroll;
+    if (key.kind == KeyKind::Up || is_char(key, 'k')) offset = std::max(0, offset - 1);
+    if (key.kind == KeyKind::Down || is_char(key, 'j')) offset += 1;
+    if (key.kind == KeyKind::PageUp) offset = std::max(0, offset - 10);
+    if (key.kind == KeyKind::PageDown || is_char(key, ' ')) offset += 10;
+    if (key.kind == KeyKind::Home || is_char(key, 'g')) offset = 0;
+    // The drawing shows at most the last page.
+    if (key.kind == KeyKind::End || is_char(key, 'G')) offset = 1 << 30;
+}
+
+void text_view_key(App& app, TextViewOverlay& view, const KeyEvent& key) {
+    if (key.kind == KeyKind::Esc || key.kind == KeyKind::Enter || is_char(key, 'q') || is_ctrl(key, 'c')) {
+        app.overlay.close();
+        return;
+    }
+    int& offset = view.scroll;
+    if (key.kind == KeyKind::Up || is_char(key, 'k')) offset = std::max(0, offset - 1);
+    if (key.kind == KeyKind::Down || is_char(key, 'j')) offset += 1;
+    if (key.kind == KeyKind::PageUp) offset = std::max(0, offset - 10);
+    if (key.kind == KeyKind::PageDown || is_char(key, ' ')) offset += 10;
+    if (key.kind == KeyKind::Home || is_char(key, 'g')) offset = 0;
+    if (key.kind == KeyKind::End || is_char(key, 'G')) offset = 1 << 30;
+}
+
+void answer_yes(App& app, const ConfirmAction& action) {
+    if (std::holds_alternative<QuitWhileReplying>(action)) {
+        for (std::size_t i = 0; i < app.open_chats.size(); ++i) stop_reply(app, i);
+        app.quit = true;
+    } else if (std::holds_alternative<QuitUnsaved>(action)) {
+        app.quit = true;
+    }
+}
+
+void confirm_key(App& app, const KeyEvent& key) {
+    if (is_char(key, 'y') || is_char(key, 'Y') || key.kind == KeyKind::Enter) {
+        const ConfirmAction action = app.overlay.as<ConfirmOverlay>()->action;
+        app.overlay.close();
+        answer_yes(app, action);
+    } else if (is_char(key, 'n') || is_char(key, 'N') || is_char(key, 'q') || key.kind == KeyKind::Esc ||
+               is_ctrl(key, 'c')) {
+        app.overlay.close();
+    }
+}
+
+void overlay_key(App& app, const KeyEvent& key) {
+    const bool f1 = key.kind == KeyKind::Function && key.number == 1;
+    if (HelpOverlay* help = app.overlay.as<HelpOverlay>()) {
+        help_key(app, *help, key);
+        return;
+    }
+    if (f1) {
+        open_help(app, help_context_of_overlay(app.overlay));
+        return;
+    }
+    if (app.overlay.as<ConfirmOverlay>()) {
+        confirm_key(app, key);
+    } else if (TextViewOverlay* view = app.overlay.as<TextViewOverlay>()) {
+        text_view_key(app, *view, key);
+    }
+}
+
+void toggle_sidebar(App& app) {
+    app.screen.sidebar = !app.screen.sidebar;
+    save_screen_settings(app);
+    if (!app.screen.sidebar) {
+        set_status(app, "Sidebar off.", StatusKind::Notice);
+    } else if (app.screen_width < 100 || app.screen_height < 24) {
+        set_status(app, "Sidebar on (it shows in windows 100 columns wide and 24 rows tall or more).",
+                   StatusKind::Notice);
+    } else {
+        set_status(app, "Sidebar on.", StatusKind::Notice);
+    }
+}
+
+void change_look(App& app, int delta) {
+    LookChoice choice{app.screen.look, app.run_look, app.preview_look, app.caps.no_colour};
+    std::string text = step_look(choice, delta);
+    app.screen.look = choice.saved;
+    app.run_look = choice.run;
+    app.preview_look = choice.preview;
+    save_screen_settings(app);
+    set_status(app, std::move(text), StatusKind::Notice);
+}
+
+// The keys that work on every page; false when the key is not one of them.
+bool global_key(App& app, const KeyEvent& key) {
+    if (key.kind == KeyKind::Char) {
+        switch (key.ch) {
+            case '1': go_to_page(app, Page::Chat); return true;
+            case '2': go_to_page(app, Page::Sessions); return true;
+            case '3': go_to_page(app, Page::Servers); return true;
+            case '4': go_to_page(app, Page::Models); return true;
+            case '5': go_to_page(app, Page::Summary); return true;
+            case '6': go_to_page(app, Page::Checks); return true;
+            case '0': go_to_page(app, Page::Settings); return true;
+            case ']': step_page(app, 1); return true;
+            case '[': step_page(app, -1); return true;
+            case 'v': step_view(app, 1); return true;
+            case 'V': step_view(app, -1); return true;
+            case 'b': toggle_sidebar(app); return true;
+            case '{': change_look(app, -1); return true;
+            case '}': change_look(app, 1); return true;
+            case '?': open_help(app, page_help(static_cast<int>(app.page))); return true;
+            case '!': app.shell_requested = true; return true;
+            case 'q': request_quit(app); return true;
+            default: return false;
+        }
+    }
+    switch (key.kind) {
+        case KeyKind::Tab:
+        case KeyKind::Right: step_page(app, 1); return true;
+        case KeyKind::BackTab:
+        case KeyKind::Left: step_page(app, -1); return true;
+        case KeyKind::Function:
+            if (key.number == 1) {
+                open_help(app, page_help(static_cast<int>(app.page)));
+                return true;
+            }
+            if (key.number == 2) {
+                app.shell_requested = true;
+                return true;
+            }
+            return false;
+        case KeyKind::Ctrl:
+            if (key.ch == 'l') {
+                app.redraw_all = true;
+                return true;
+            }
+            if (key.ch == 'c') {
+                request_quit(app);
+                return true;
+            }
+            return false;
+        default: return false;
+    }
+}
+
+void click(App& app, int column, int row) {
+    const auto& targets = app.click_targets;
+    const auto hit = std::find_if(targets.rbegin(), targets.rend(),
+                                  [&](const ClickTarget& target) { return target.contains(column, row); });
+    if (hit == targets.rend()) return;
+    const ClickAction action = hit->action;  // the handlers below may redraw the targets
+    if (const auto* page = std::get_if<ClickGoToPage>(&action)) {
+        go_to_page(app, page->page);
+    } else if (const auto* tab = std::get_if<ClickGoToChat>(&action)) {
+        app.editing = false;
+        go_to_open_chat(app, tab->index);
+    } else if (const auto* view = std::get_if<ClickGoToView>(&action)) {
+        (app.page == Page::Models ? app.models_view : app.sessions_view) = view->view;
+    } else if (std::holds_alternative<ClickMessageBox>(action)) {
+        if (app.page == Page::Chat) app.editing = true;
+    } else if (const auto* replay = std::get_if<ClickReplayKey>(&action)) {
+        handle_key(app, replay->key);
+    }
+}
+
+void mouse_event(App& app, const KeyEvent& key) {
+    if (key.action == MouseAction::Click) {
+        click(app, key.column, key.row);
+        return;
+    }
+    const bool up = key.action == MouseAction::WheelUp;
+    if (app.overlay.as<HelpOverlay>() || app.overlay.as<TextViewOverlay>()) {
+        overlay_key(app, KeyEvent::named(up ? KeyKind::Up : KeyKind::Down));
+        return;
+    }
+    if (app.overlay.open()) return;
+    wheel_page(app, up ? -3 : 3);
+}
+
+void chat_switch_key(App& app, const KeyEvent& key) {
+    const std::size_t count = app.open_chats.size();
+    if (key.ch >= '1' && key.ch <= '9') {
+        const std::size_t wanted = static_cast<std::size_t>(key.ch - '1');
+        if (wanted < count) {
+            go_to_open_chat(app, wanted);
+        } else {
+            set_status(app, "There is no chat " + std::to_string(wanted + 1) + " open.", StatusKind::Notice);
+        }
+    } else if (key.ch == 'n') {
+        go_to_open_chat(app, (app.current_chat + 1) % count);
+    } else {
+        go_to_open_chat(app, (app.current_chat + count - 1) % count);
+    }
+}
+
+bool is_chat_switch(const KeyEvent& key) {
+    return key.kind == KeyKind::Alt && ((key.ch >= '1' && key.ch <= '9') || key.ch == 'n' || key.ch == 'p');
+}
+
+}  // namespace
+
+void request_quit(App& app) {
+    const std::size_t arriving = replies_arriving(app);
+    if (arriving > 0) {
+        const std::string who = arriving == 1 ? "A reply is" : std::to_string(arriving) + " replies are";
+        app.overlay.layer = ConfirmOverlay{"Quit", who + " still arriving. Quit anyway? What has arrived so far will be kept.",
+                                           QuitWhileReplying{}};
+        return;
+    }
+    retry_failed_saves(app);
+    if (!app.save_failures.empty()) {
+        app.overlay.layer = ConfirmOverlay{
+            "Quit", "Some changes could not be saved (see the red line at the bottom). Quit anyway and lose them?",
+            QuitUnsaved{}};
+        return;
+    }
+    app.quit = true;
+}
+
+void handle_key(App& app, const KeyEvent& key) {
+    if (key.kind == KeyKind::Mouse && !app.screen.mouse) return;
+    log_key(app, key);
+    if (key.kind == KeyKind::FocusIn) {
+        app.focused = true;
+        if (app.page == Page::Chat) app.current().unread = false;
+        return;
+    }
+    if (key.kind == KeyKind::FocusOut) {
+        app.focused = false;
+        return;
+    }
+    if (app.splash || app.splash_preview) {
+        app.splash = false;
+        app.splash_preview = false;
+        return;
+    }
+    app.status.reset();
+    if (key.kind == KeyKind::Mouse) {
+        mouse_event(app, key);
+        return;
+    }
+    if (app.overlay.open()) {
+        overlay_key(app, key);
+        return;
+    }
+    if (app.page == Page::Chat && is_chat_switch(key)) {
+        chat_switch_key(app, key);
+        return;
+    }
+    if (app.page == Page::Chat && app.editing) {
+        // The message box: sending and its other keys come with the Chat page; until then it edits.
+        if (key.kind == KeyKind::Esc) {
+            app.editing = false;
+        } else if (key.kind == KeyKind::Function && key.number == 1) {
+            open_help(app, HelpContext::WritingMessage);
+        } else if (key.kind == KeyKind::Function && key.number == 2) {
+            app.shell_requested = true;
+        } else if (is_ctrl(key, 'l')) {
+            app.redraw_all = true;
+        } else {
+            app.current().message_box.apply_key(key);
+        }
+        return;
+    }
+    if (global_key(app, key)) return;
+    if (key.kind == KeyKind::Paste) return;  // a paste outside a text field is dropped
+    handle_page_key(app, key);
+}
+
+}  // namespace kelvo

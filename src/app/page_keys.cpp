@@ -1,0 +1,52 @@
+#include "app/page_keys.h"
+
+#include <algorithm>
+
+#include "app/saving.h"
+
+namespace kelvo {
+namespace {
+
+bool is_char(const KeyEvent& key, char32_t c) { return key.kind == KeyKind::Char && key.ch == c; }
+
+void summary_key(App& app, const KeyEvent& key) {
+    int& offset = app.summary_scroll;
+    if (is_char(key, 'j') || key.kind == KeyKind::Down) offset += 1;
+    if (is_char(key, 'k') || key.kind == KeyKind::Up) offset = std::max(0, offset - 1);
+    if (key.kind == KeyKind::PageDown || is_char(key, ' ')) offset += 10;
+    if (key.kind == KeyKind::PageUp) offset = std::max(0, offset - 10);
+    if (is_char(key, 'g') || key.kind == KeyKind::Home) offset = 0;
+    // The drawing clamps the offset to the end.
+    if (is_char(key, 'G') || key.kind == KeyKind::End) offset = 1 << 30;
+}
+
+}  // namespace
+
+void handle_page_key(App& app, const KeyEvent& key) {
+    switch (app.page) {
+        case Page::Summary:
+            summary_key(app, key);
+            return;
+        case Page::Sessions:
+        case Page::Servers:
+        case Page::Models:
+        case Page::Chat:
+            if (is_char(key, 'w') && !app.editing) save_everything(app);
+            return;
+        case Page::Checks:
+        case Page::Settings:
+            return;
+    }
+}
+
+void wheel_page(App& app, int steps) {
+    if (app.page == Page::Chat) {
+        // Up means older text; the drawing clamps at the top.
+        OpenChat& open = app.current();
+        open.scroll = std::max(0, open.scroll - steps);
+    } else if (app.page == Page::Summary) {
+        app.summary_scroll = std::max(0, app.summary_scroll + steps);
+    }
+}
+
+}  // namespace kelvo

@@ -1,0 +1,332 @@
+#include <gtest/gtest.h>
+
+#include "app/navigation.h"
+#include "app/saving.h"
+#include "app_fixture.h"
+#include "http/cancel_handle.h"
+
+namespace kelvo {
+namespace {
+
+using testing::AppFixture;
+using testing::press;
+using testing::status_text;
+
+TEST(GlobalKeys, PageKeysAndTheCycle) {
+    AppFixture fixture;
+    App app = fixture.build();
+    struct Case {
+        std::string keys;
+        Page page;
+    };
+    const std::vector<Case> cases = {
+        {"2", Page::Sessions}, {"3", Page::Servers},  {"4", Page::Models},    {"5", Page::Summary},
+        {"6", Page::Checks},   {"0", Page::Settings}, {"0 ]", Page::Chat},    {"1 [", Page::Settings},
+        {"1 Tab", Page::Sessions}, {"1 Right", Page::Sessions}, {"1 s-tab", Page::Settings},
+        {"1 Left", Page::Settings}, {"3 7 8 9", Page::Servers},
+    };
+    for (const Case& c : cases) {
+        press(app, c.keys);
+        EXPECT_EQ(app.page, c.page) << c.keys;
+    }
+}
+
+TEST(GlobalKeys, GoingToTheShownPageChangesNothing) {
+    AppFixture fixture;
+    App app = fixture.build();
+    press(app, "5 Down Down Down");
+    EXPECT_EQ(app.summary_scroll, 3);
+    press(app, "5");
+    EXPECT_EQ(app.summary_scroll, 3);
+    press(app, "3");
+    EXPECT_EQ(app.summary_scroll, 0);
+}
+
+TEST(GlobalKeys, ViewsOfEachPage) {
+    AppFixture fixture;
+    App app = fixture.build();
+    press(app, "v");
+    EXPECT_EQ(status_text(app), "Only one chat is open (n starts another).");
+    press(app, "3 v");
+    EXPECT_EQ(status_text(app), "This page has only one view.");
+    press(app, "2 v");
+    EXPECT_EQ(app.sessions_view, "ollama-local");
+    press(app, "v");
+    EXPECT_EQ(app.sessions_view, "openai-local");
+    press(app, "v");
+    EXPECT_EQ(app.sessions_view, "");
+    press(app, "V");
+    EXPECT_EQ(app.sessions_view, "openai-local");
+    press(app, "4");
+    EXPECT_EQ(app.models_view, "ollama-local");
+    press(app, "V");
+    EXPECT_EQ(app.models_view, "openai-local");
+    EXPECT_EQ(status_text(app), "");  // any key clears the status
+}
+
+TEST(GlobalKeys, ChatSwitchingWithAltDigits) {
+    AppFixture fixture;
+    App app = fixture.build();
+    add_open_chat(app, new_chat("2026-01-01T00:00:00"));
+    add_open_chat(app, new_chat("2026-01-01T00:00:00"));
+    press(app, "A-4");
+    EXPECT_EQ(status_text(app), "There is no chat 4 open.");
+    press(app, "A-3");
+    EXPECT_EQ(app.current_chat, 2u);
+    press(app, "A-n");
+    EXPECT_EQ(app.current_chat, 0u);
+    press(app, "A-p");
+    EXPECT_EQ(app.current_chat, 2u);
+    press(app, "v");
+    EXPECT_EQ(app.current_chat, 0u);
+    press(app, "V V");
+    EXPECT_EQ(app.current_chat, 1u);
+    // Alt-digits switch chats only on the Chat page.
+    press(app, "2 A-1");
+    EXPECT_EQ(app.page, Page::Sessions);
+}
+
+TEST(GlobalKeys, SidebarAndLooks) {
+    AppFixture fixture;
+    App app = fixture.build();
+    press(app, "b");
+    EXPECT_FALSE(app.screen.sidebar);
+    EXPECT_EQ(status_text(app), "Sidebar off.");
+    press(app, "b");
+    EXPECT_EQ(status_text(app), "Sidebar on.");
+    app.screen_width = 80;
+    press(app, "b b");
+    EXPECT_EQ(status_text(app), "Sidebar on (it shows in windows 100 columns wide and 24 rows tall or more).");
+    EXPECT_NE(testing::read_file(app.paths.settings_file).find("sidebar=on"), std::string::npos);
+
+    press(app, "{");
+    EXPECT_EQ(app.screen.look, 14);
+    EXPECT_EQ(status_text(app), "Look: Classic light (15 of 15)");
+    press(app, "}");
+    EXPECT_EQ(status_text(app), "Look: Full color (1 of 15)");
+    app.run_look = 4;
+    app.caps.no_colour = true;
+    press(app, "}");
+    EXPECT_EQ(app.screen.look, 5);
+    EXPECT_FALSE(app.run_look);
+    EXPECT_EQ(status_text(app), "Look: Wendle (6 of 15) (NO_COLOR is set, so the screen stays Mono white.)");
+    EXPECT_NE(testing::read_file(app.paths.settings_file).find("colors=wendle"), std::string::npos);
+}
+
+TEST(GlobalKeys, HelpOpensOverThePageAndItsKeysScroll) {
+    AppFixture fixture;
+    App app = fixture.build();
+    press(app, "3 ?");
+    ASSERT_TRUE(app.overlay.as<HelpOverlay>());
+    EXPECT_EQ(app.overlay.as<HelpOverlay>()->context, HelpContext::ServersPage);
+    press(app, "j j k 1");  // keys go to the help, not to the page
+    EXPECT_EQ(app.overlay.as<HelpOverlay>()->scroll, 1);
+    EXPECT_EQ(app.page, Page::Servers);
+    press(app, "Esc");
+    EXPECT_FALSE(app.overlay.open());
+    press(app, "F1 F1");
+    EXPECT_FALSE(app.overlay.open());
+}
+
+void make_reply_arrive(App& app, std::size_t index) {
+    ArrivingReply reply;
+    reply.job_number = app.next_job_number++;
+    reply.cancel = std::make_shared<CancelHandle>();
+    reply.started = std::chrono::steady_clock::now();
+    reply.server_id = "ollama-local";
+    reply.model = "m";
+    app.open_chats[index].reply = std::move(reply);
+}
+
+TEST(Quitting, AsksWhileRepliesArrive) {
+    AppFixture fixture;
+    App app = fixture.build();
+    add_open_chat(app, new_chat("2026-01-01T00:00:00"));
+    make_reply_arrive(app, 0);
+    make_reply_arrive(app, 1);
+    press(app, "q");
+    const ConfirmOverlay* confirm = app.overlay.as<ConfirmOverlay>();
+    ASSERT_TRUE(confirm);
+    EXPECT_EQ(confirm->title, "Quit");
+    EXPECT_EQ(confirm->question, "2 replies are still arriving. Quit anyway? What has arrived so far will be kept.");
+    press(app, "x F1");  // other keys leave it open; F1 shows help over it
+    ASSERT_TRUE(app.overlay.as<HelpOverlay>());
+    EXPECT_EQ(app.overlay.as<HelpOverlay>()->context, HelpContext::Confirmation);
+    press(app, "q");
+    ASSERT_TRUE(app.overlay.as<ConfirmOverlay>());
+    press(app, "n");
+    EXPECT_FALSE(app.overlay.open());
+    EXPECT_EQ(replies_arriving(app), 2u);
+    EXPECT_FALSE(app.quit);
+
+    app.open_chats[1].reply->text = "partial answer";
+    std::shared_ptr<CancelHandle> cancel = app.open_chats[1].reply->cancel;
+    press(app, "C-c Enter");
+    EXPECT_TRUE(app.quit);
+    EXPECT_TRUE(cancel->is_cancelled());
+    EXPECT_EQ(replies_arriving(app), 0u);
+    ASSERT_EQ(app.open_chats[1].chat.messages.size(), 1u);
+    EXPECT_EQ(app.open_chats[1].chat.messages[0].content, "partial answer");
+    EXPECT_TRUE(app.open_chats[1].chat.messages[0].stopped);
+
+    App one = fixture.build();
+    make_reply_arrive(one, 0);
+    press(one, "q");
+    EXPECT_EQ(one.overlay.as<ConfirmOverlay>()->question,
+              "A reply is still arriving. Quit anyway? What has arrived so far will be kept.");
+}
+
+TEST(Quitting, AsksWhenSavesFailed) {
+    AppFixture fixture;
+    App app = fixture.build();
+    press(app, "q");
+    EXPECT_TRUE(app.quit);
+
+    App failing = fixture.build();
+    // The settings file's folder is a regular file: every save of it fails.
+    testing::write_file(fixture.folder / "blocker", "");
+    failing.paths.settings_file = fixture.folder / "blocker/settings";
+    press(failing, "b");
+    ASSERT_FALSE(failing.save_failures.empty());
+    press(failing, "q");
+    const ConfirmOverlay* confirm = failing.overlay.as<ConfirmOverlay>();
+    ASSERT_TRUE(confirm);
+    EXPECT_EQ(confirm->question,
+              "Some changes could not be saved (see the red line at the bottom). Quit anyway and lose them?");
+    press(failing, "Esc");
+    EXPECT_FALSE(failing.quit);
+    press(failing, "q y");
+    EXPECT_TRUE(failing.quit);
+}
+
+TEST(OpeningChats, NineTabsAtMost) {
+    AppFixture fixture;
+    {
+        ChatStore store(fixture.folder / "sessions", true, true);
+        for (int i = 0; i < 10; ++i) ASSERT_TRUE(store.save(testing::saved_chat("c" + std::to_string(i), "2026-02-01T00:00:00")));
+    }
+    App app = fixture.build();
+    ASSERT_EQ(app.chat_list.size(), 10u);
+    for (int i = 0; i < 8; ++i) open_saved_chat(app, "c" + std::to_string(i));
+    EXPECT_EQ(app.open_chats.size(), 9u);
+    EXPECT_EQ(app.current_chat, 8u);
+    EXPECT_EQ(app.data.last_session, "c7");
+    open_saved_chat(app, "c9");
+    EXPECT_EQ(status_text(app), "9 chats are open; close one first (d on the Chat page).");
+    EXPECT_EQ(app.open_chats.size(), 9u);
+    open_saved_chat(app, "c2");  // already open: its tab
+    EXPECT_EQ(app.current_chat, 3u);
+    EXPECT_EQ(app.page, Page::Chat);
+
+    // The data file now remembers the last chat, and the next start reopens it.
+    App again = fixture.build();
+    ASSERT_EQ(again.open_chats.size(), 1u);
+    EXPECT_EQ(again.current().chat.id, "c7");
+}
+
+TEST(OpeningChats, AnUnreadableLastChatIsReported) {
+    AppFixture fixture;
+    testing::write_file(fixture.data_file, "{\"last_session\": \"broken\"}");
+    ::mkdir((fixture.folder / "sessions").c_str(), 0700);
+    testing::write_file(fixture.folder / "sessions/broken.json", "{\"title\": 1}");
+    App app = fixture.build();
+    EXPECT_EQ(status_text(app), "Could not open the last chat: line 1: \"title\" must be text.");
+    EXPECT_EQ(app.open_chats.size(), 1u);
+    EXPECT_EQ(app.current().chat.title, "New chat");
+
+    testing::write_file(fixture.data_file, "{\"last_session\": \"gone\"}");
+    App quiet = fixture.build();
+    EXPECT_EQ(status_text(quiet), "");
+}
+
+TEST(Saving, RunsThatAreNotLiveWriteNothing) {
+    AppFixture fixture;
+    App app = fixture.build(false);
+    push(app.current().chat, Role::User, "hi", "2026-01-01T00:00:00");
+    app.current().dirty = true;
+    save_chat(app, 0);
+    press(app, "b } w");
+    EXPECT_EQ(status_text(app), "Nothing is saved in this mode (run without -D for your own chats).");
+    EXPECT_TRUE(app.save_failures.empty());
+    EXPECT_EQ(testing::mode_of(fixture.folder / "sessions"), -1);
+    EXPECT_EQ(testing::mode_of(fixture.data_file), -1);
+    EXPECT_EQ(testing::mode_of(app.paths.settings_file), -1);
+    ASSERT_EQ(app.chat_list.size(), 1u);  // kept in memory for the Sessions page
+}
+
+TEST(Saving, AChatWithoutMessagesIsNeverWritten) {
+    AppFixture fixture;
+    App app = fixture.build();
+    app.current().dirty = true;
+    press(app, "w");
+    EXPECT_EQ(status_text(app), "Saved.");
+    EXPECT_FALSE(app.current().dirty);
+    EXPECT_EQ(testing::mode_of(app.chats.path_of(app.current().chat.id)), -1);
+
+    push(app.current().chat, Role::User, "hi", "2026-01-01T00:00:00");
+    app.current().dirty = true;
+    press(app, "w");
+    EXPECT_EQ(testing::mode_of(app.chats.path_of(app.current().chat.id)), 0600);
+    EXPECT_EQ(app.data.last_session, app.current().chat.id);
+    EXPECT_NE(testing::read_file(fixture.data_file).find(app.current().chat.id), std::string::npos);
+    ASSERT_EQ(app.chat_list.size(), 1u);
+}
+
+TEST(Saving, AFailedChatSaveIsRetriedAndShown) {
+    AppFixture fixture;
+    App app = fixture.build();
+    testing::write_file(fixture.folder / "sessions", "not a folder");
+    push(app.current().chat, Role::User, "hi", "2026-01-01T00:00:00");
+    app.current().dirty = true;
+    press(app, "w");
+    EXPECT_EQ(app.status->kind, StatusKind::Problem);
+    EXPECT_EQ(status_text(app).rfind("NOT SAVED (chat): ", 0), 0u) << status_text(app);
+    EXPECT_TRUE(app.current().dirty);
+    ::unlink((fixture.folder / "sessions").c_str());
+    press(app, "w");
+    EXPECT_EQ(status_text(app), "Saved.");
+    EXPECT_TRUE(app.save_failures.empty());
+}
+
+TEST(KeyDispatch, FocusLogAndMouseSetting) {
+    AppFixture fixture;
+    App app = fixture.build();
+    set_status(app, "kept", StatusKind::Notice);
+    press(app, "focusout");
+    EXPECT_FALSE(app.focused);
+    EXPECT_EQ(status_text(app), "kept");  // focus changes leave the status alone
+    press(app, "focusin");
+    EXPECT_TRUE(app.focused);
+    press(app, "click:1,1");
+    EXPECT_EQ(status_text(app), "");  // a click clears it like a key
+    for (int i = 0; i < 45; ++i) press(app, "3");
+    EXPECT_EQ(app.key_log.size(), 40u);
+    app.editing = true;
+    app.page = Page::Chat;
+    press(app, "x");
+    EXPECT_EQ(app.key_log.back(), "char");
+    EXPECT_EQ(app.current().message_box.text(), "x");
+    press(app, "Esc");
+    EXPECT_FALSE(app.editing);
+
+    app.screen.mouse = false;
+    const std::size_t logged = app.key_log.size();
+    press(app, "click:1,1");
+    EXPECT_EQ(app.key_log.size(), logged);  // dropped before anything else
+}
+
+TEST(KeyDispatch, ClicksFollowTheLastMatchingTarget) {
+    AppFixture fixture;
+    App app = fixture.build();
+    app.click_targets.push_back(ClickTarget{0, 0, 10, 1, ClickGoToPage{Page::Servers}});
+    app.click_targets.push_back(ClickTarget{5, 0, 5, 1, ClickGoToPage{Page::Models}});
+    press(app, "click:7,1");
+    EXPECT_EQ(app.page, Page::Models);
+    press(app, "click:2,1");
+    EXPECT_EQ(app.page, Page::Servers);
+    press(app, "click:20,5");
+    EXPECT_EQ(app.page, Page::Servers);
+}
+
+}  // namespace
+}  // namespace kelvo
