@@ -34,8 +34,15 @@ void draw_sort_bar(Screen& screen, const Table& table, const TableState& state, 
                    const TableNoun& noun, const TableArea& area, int row, const TableStyles& styles,
                    const GlyphSet& glyphs) {
     const int edge = area.x + area.width;
+    std::string count = count_text(table.rows.size(), noun);
+    if (state.has_query()) count = group_digits(shown) + " of " + count;
+    const int count_width = static_cast<int>(text_width(count));
+    const bool show_count = count_width + 2 <= area.width;
+    // The description stops a column short of the count rather than running into it.
+    const int limit = show_count ? edge - count_width - 1 : edge;
+
     int c = area.x;
-    auto put = [&](std::string_view text, const Style& style) { c = put_text_until(screen, c, row, edge, text, style); };
+    auto put = [&](std::string_view text, const Style& style) { c = put_text_until(screen, c, row, limit, text, style); };
     if (state.is_sorted(table.columns.size())) {
         put("Sorted by ", styles.dim);
         put(table.columns[at(state.sort_column)].heading + " " + arrow_text(state.sort_direction, glyphs), styles.accent);
@@ -47,11 +54,7 @@ void draw_sort_bar(Screen& screen, const Table& table, const TableState& state, 
         put("o", styles.key);
         put(" sorts by the current column", styles.dim);
     }
-
-    std::string count = count_text(table.rows.size(), noun);
-    if (state.has_query()) count = group_digits(shown) + " of " + count;
-    if (static_cast<int>(text_width(count)) + 2 <= area.width)
-        put_text_right(screen, edge, row, count, state.has_query() ? styles.accent : styles.dim);
+    if (show_count) put_text_right(screen, edge, row, count, state.has_query() ? styles.accent : styles.dim);
 }
 
 // The heading text: the full heading, else the short one, whichever fits first; the sort column's

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "table_fixtures.h"
+#include "table/table_fixtures.h"
 
 namespace kelvo {
 namespace {
