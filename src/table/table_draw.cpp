@@ -42,10 +42,13 @@ void draw_sort_bar(Screen& screen, const Table& table, const TableState& state, 
     const int limit = show_count ? edge - count_width - 1 : edge;
 
     int c = area.x;
-    auto put = [&](std::string_view text, const Style& style) { c = put_text_until(screen, c, row, limit, text, style); };
+    auto put = [&](std::string_view text, const Style& style) {
+        c = put_text_until(screen, c, row, limit, text, style);
+    };
     if (state.is_sorted(table.columns.size())) {
         put("Sorted by ", styles.dim);
-        put(table.columns[at(state.sort_column)].heading + " " + arrow_text(state.sort_direction, glyphs), styles.accent);
+        const std::string& heading = table.columns[at(state.sort_column)].heading;
+        put(heading + " " + arrow_text(state.sort_direction, glyphs), styles.accent);
         put(" ", styles.dim);
         put("o", styles.key);
         put(" changes it", styles.dim);
@@ -103,7 +106,8 @@ std::vector<TableClick> draw_table_page(Screen& screen, const Table& table, Tabl
         const TableColumn& column = table.columns[at(index)];
         const std::string heading =
             heading_text(column, sorted && state.sort_column == index, state.sort_direction, width, glyphs);
-        put_text_until(screen, column_x, heading_row, edge, aligned(heading, width, column.right_aligned, glyphs.ellipsis),
+        put_text_until(screen, column_x, heading_row, edge,
+                       aligned(heading, width, column.right_aligned, glyphs.ellipsis),
                        index == state.current_column ? styles.current : styles.heading);
         clicks.push_back(TableClick{column_x, heading_row, width + 2, TableClickKind::Heading, index});
         starts.push_back(column_x);
@@ -141,8 +145,8 @@ std::vector<TableClick> draw_table_page(Screen& screen, const Table& table, Tabl
                 style = *row.cell_styles[at(index)];
             }
             const std::string_view cell = at(index) < row.cells.size() ? std::string_view(row.cells[at(index)]) : "";
-            put_text_until(screen, starts[k], y, edge,
-                           aligned(cell, layout.widths[k], table.columns[at(index)].right_aligned, glyphs.ellipsis), style);
+            const bool right = table.columns[at(index)].right_aligned;
+            put_text_until(screen, starts[k], y, edge, aligned(cell, layout.widths[k], right, glyphs.ellipsis), style);
         }
         clicks.push_back(TableClick{x, y, area.width, TableClickKind::Row, position});
     }

@@ -252,7 +252,8 @@ TEST(DrawTablePage, CountWithThousandsAndQuery) {
     state.query_text = "9";
     const Drawn drawn = draw(table, state, sessions_text(), 80, 6);
     const std::string count = group_digits(with_nine) + " of 12,345 chats";
-    EXPECT_EQ(sort_bar(drawn.text), "Original order o sorts by the current column" + std::string(36 - count.size(), ' ') + count);
+    EXPECT_EQ(sort_bar(drawn.text),
+              "Original order o sorts by the current column" + std::string(36 - count.size(), ' ') + count);
     EXPECT_EQ(drawn.screen.at(79, 1).style, kStyles.accent);
 }
 
@@ -285,7 +286,8 @@ TEST(DrawTablePage, TooSmallAreas) {
         std::vector<std::string> expected;
     };
     const std::vector<Case> cases = {
-        {"no room for the views or the hint", true, 11, 6, {">", "Ori 5 chats", "  #       >", "> 1", "", "  2       v"}},
+        {"no room for the views or the hint", true, 11, 6,
+         {">", "Ori 5 chats", "  #       >", "> 1", "", "  2       v"}},
         {"no room for the count", true, 8, 6, {">", "Original", "  #    >", "> 1", "", "  2    v"}},
         {"too narrow for a table", true, 7, 6, {">", "", "", "", "", ""}},
         {"too short for a table", true, 30, 3, {" All   local  >    v next view", "", ""}},
