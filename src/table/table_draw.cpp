@@ -109,7 +109,8 @@ std::vector<TableClick> draw_table_page(Screen& screen, const Table& table, Tabl
         put_text_until(screen, column_x, heading_row, edge,
                        aligned(heading, width, column.right_aligned, glyphs.ellipsis),
                        index == state.current_column ? styles.current : styles.heading);
-        clicks.push_back(TableClick{column_x, heading_row, width + 2, TableClickKind::Heading, index});
+        const int target = std::min(width + 2, edge - column_x);
+        if (target > 0) clicks.push_back(TableClick{column_x, heading_row, target, TableClickKind::Heading, index});
         starts.push_back(column_x);
         column_x += width + 2;
     }
