@@ -333,7 +333,7 @@ TEST(DrawTablePage, ClickTargets) {
                        {K::Heading, 1, 7, 2, 17},
                        {K::Heading, 2, 24, 2, 10},
                        {K::Heading, 3, 34, 2, 10},
-                       {K::Heading, 4, 44, 2, 7},
+                       {K::Heading, 4, 44, 2, 6},  // cut at the right edge
                        {K::Row, 2, 0, 3, 50},
                        {K::Row, 3, 0, 4, 50},
                        {K::Row, 4, 0, 5, 50},
