@@ -34,11 +34,21 @@ void draw_sort_bar(Screen& screen, const Table& table, const TableState& state, 
                    const TableNoun& noun, const TableArea& area, int row, const TableStyles& styles,
                    const GlyphSet& glyphs) {
     const int edge = area.x + area.width;
+    std::string count = count_text(table.rows.size(), noun);
+    if (state.has_query()) count = group_digits(shown) + " of " + count;
+    const int count_width = static_cast<int>(text_width(count));
+    const bool show_count = count_width + 2 <= area.width;
+    // The description stops a column short of the count rather than running into it.
+    const int limit = show_count ? edge - count_width - 1 : edge;
+
     int c = area.x;
-    auto put = [&](std::string_view text, const Style& style) { c = put_text_until(screen, c, row, edge, text, style); };
+    auto put = [&](std::string_view text, const Style& style) {
+        c = put_text_until(screen, c, row, limit, text, style);
+    };
     if (state.is_sorted(table.columns.size())) {
         put("Sorted by ", styles.dim);
-        put(table.columns[at(state.sort_column)].heading + " " + arrow_text(state.sort_direction, glyphs), styles.accent);
+        const std::string& heading = table.columns[at(state.sort_column)].heading;
+        put(heading + " " + arrow_text(state.sort_direction, glyphs), styles.accent);
         put(" ", styles.dim);
         put("o", styles.key);
         put(" changes it", styles.dim);
@@ -47,11 +57,7 @@ void draw_sort_bar(Screen& screen, const Table& table, const TableState& state, 
         put("o", styles.key);
         put(" sorts by the current column", styles.dim);
     }
-
-    std::string count = count_text(table.rows.size(), noun);
-    if (state.has_query()) count = group_digits(shown) + " of " + count;
-    if (static_cast<int>(text_width(count)) + 2 <= area.width)
-        put_text_right(screen, edge, row, count, state.has_query() ? styles.accent : styles.dim);
+    if (show_count) put_text_right(screen, edge, row, count, state.has_query() ? styles.accent : styles.dim);
 }
 
 // The heading text: the full heading, else the short one, whichever fits first; the sort column's
@@ -100,9 +106,11 @@ std::vector<TableClick> draw_table_page(Screen& screen, const Table& table, Tabl
         const TableColumn& column = table.columns[at(index)];
         const std::string heading =
             heading_text(column, sorted && state.sort_column == index, state.sort_direction, width, glyphs);
-        put_text_until(screen, column_x, heading_row, edge, aligned(heading, width, column.right_aligned, glyphs.ellipsis),
+        put_text_until(screen, column_x, heading_row, edge,
+                       aligned(heading, width, column.right_aligned, glyphs.ellipsis),
                        index == state.current_column ? styles.current : styles.heading);
-        clicks.push_back(TableClick{column_x, heading_row, width + 2, TableClickKind::Heading, index});
+        const int target = std::min(width + 2, edge - column_x);
+        if (target > 0) clicks.push_back(TableClick{column_x, heading_row, target, TableClickKind::Heading, index});
         starts.push_back(column_x);
         column_x += width + 2;
     }
@@ -138,8 +146,8 @@ std::vector<TableClick> draw_table_page(Screen& screen, const Table& table, Tabl
                 style = *row.cell_styles[at(index)];
             }
             const std::string_view cell = at(index) < row.cells.size() ? std::string_view(row.cells[at(index)]) : "";
-            put_text_until(screen, starts[k], y, edge,
-                           aligned(cell, layout.widths[k], table.columns[at(index)].right_aligned, glyphs.ellipsis), style);
+            const bool right = table.columns[at(index)].right_aligned;
+            put_text_until(screen, starts[k], y, edge, aligned(cell, layout.widths[k], right, glyphs.ellipsis), style);
         }
         clicks.push_back(TableClick{x, y, area.width, TableClickKind::Row, position});
     }

@@ -31,7 +31,7 @@ void draw_view_bar(Screen& screen, const std::vector<std::string>& views, int cu
     const int y = area.y;
     const int right_edge = area.x + area.width;
     const int room = std::max(0, area.width - kHintRoom);
-    const std::size_t current = static_cast<std::size_t>(std::clamp(current_view, 0, static_cast<int>(views.size()) - 1));
+    const auto current = static_cast<std::size_t>(std::clamp(current_view, 0, static_cast<int>(views.size()) - 1));
 
     std::vector<int> cells;
     cells.reserve(views.size());
@@ -52,8 +52,8 @@ void draw_view_bar(Screen& screen, const std::vector<std::string>& views, int cu
         }
         const Style& style = i == current ? styles.current : styles.normal;
         for (int c = column; c < std::min(column + cell, right_edge); ++c) put_char(screen, c, y, U' ', style);
-        put_text_until(screen, column + 1, y, right_edge, fit_width(views[i], static_cast<std::size_t>(cell - 2), glyphs.ellipsis),
-                       style);
+        const std::string label = fit_width(views[i], static_cast<std::size_t>(cell - 2), glyphs.ellipsis);
+        put_text_until(screen, column + 1, y, right_edge, label, style);
         clicks.push_back(TableClick{column, y, cell, TableClickKind::View, static_cast<int>(i)});
         column += cell + 1;
     }

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "table_fixtures.h"
+#include "table/table_fixtures.h"
 
 namespace kelvo {
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "table/visible_order.h"
-#include "table_fixtures.h"
+#include "table/table_fixtures.h"
 
 namespace kelvo {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "table_fixtures.h"
+#include "table/table_fixtures.h"
 
 namespace kelvo {
 namespace {
@@ -18,7 +18,9 @@ std::vector<std::string> shown_keys(const Table& table, const TableState& state)
 }
 
 TEST(QueryWords, SplitAtWhiteSpaceAndLowerCased) {
-    EXPECT_EQ(query_words("  ab\tCD\xC2\xA0\xC3\x89t\xC3\x89  "), (std::vector<std::string>{"ab", "cd", "\xC3\xA9t\xC3\xA9"}));
+    // A no-break space separates words too; É is lower-cased like ASCII letters.
+    EXPECT_EQ(query_words("  ab\tCD\xC2\xA0\xC3\x89t\xC3\x89  "),
+              (std::vector<std::string>{"ab", "cd", "\xC3\xA9t\xC3\xA9"}));
     EXPECT_TRUE(query_words("   \t ").empty());
     EXPECT_TRUE(query_words("").empty());
 }
