@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include "app/stored_data.h"
+#include "session/dump_run.h"
+#include "session/start_app.h"
 #include "cli/console.h"
 #include "cli/option_parser.h"
 #include "cli/product.h"
@@ -20,14 +22,6 @@ int print_informational(const std::string& text) {
     return kExitError;
 }
 
-int report_start_error(const StartError& error) {
-    if (error.usage) {
-        print_usage_error(error.message);
-        return kExitUsage;
-    }
-    print_error(error.message);
-    return kExitError;
-}
 
 int run_restore_guard(const std::vector<std::string>& args) {
     if (args.size() != 4) {
@@ -38,14 +32,6 @@ int run_restore_guard(const std::vector<std::string>& args) {
     return kExitError;
 }
 
-int run_dump(const StartOptions& options) {
-    auto plan = plan_start(options, Environment::process());
-    if (!plan) return report_start_error(plan.failure());
-    Result<StoredData> stored = load_stored_data(plan->paths, RunKind{false, options.demo});
-    if (!stored) return report_start_error(StartError{stored.error(), false});
-    print_error("printing a page (-d) is not part of this build yet");
-    return kExitError;
-}
 
 int run_interactive(const StartOptions& options) {
     // Checked before anything is read, so a piped run touches no file.

@@ -1,0 +1,128 @@
+#include "screens/dialogs.h"
+
+#include <algorithm>
+
+#include "text/utf8.h"
+#include "text/width.h"
+#include "text/wrap.h"
+#include "ui/box.h"
+#include "ui/look.h"
+
+namespace kelvo {
+namespace {
+
+struct BoxRect {
+    int column;
+    int row;
+    int width;
+    int height;
+};
+
+BoxRect centred(const Screen& screen, int width, int height) {
+    return {(screen.width() - width) / 2, (screen.height() - height) / 2, width, height};
+}
+
+// A role's foreground and flags on the dialog's background.
+Style on_dialog(int look, StyleRole role) { return style_for(look, role).with_bg(style_for(look, StyleRole::Dialog).bg); }
+
+void draw_dialog_box(Screen& screen, const BoxRect& box, const std::string& title, int look, const GlyphSet& glyphs) {
+    draw_box(screen, box.column, box.row, box.width, box.height, style_for(look, StyleRole::Dialog),
+             style_for(look, StyleRole::Border), glyphs, BoxTitle{title, style_for(look, StyleRole::Title)});
+}
+
+// The longest beginning of the line that leaves a column for the ellipsis, then the ellipsis.
+std::string with_ellipsis(std::string_view line, std::size_t width, char32_t ellipsis) {
+    std::string out;
+    std::size_t used = 0;
+    std::size_t pos = 0;
+    while (pos < line.size()) {
+        const std::size_t start = pos;
+        const int columns = char_width(decode_utf8(line, pos));
+        if (used + static_cast<std::size_t>(columns) + 1 > width) break;
+        used += static_cast<std::size_t>(columns);
+        out.append(line.substr(start, pos - start));
+    }
+    if (width > 0) append_utf8(out, ellipsis);
+    return out;
+}
+
+}  // namespace
+
+void draw_hint_row(Screen& screen, int column, int row, int limit, const std::vector<Hint>& hints, int look,
+                   const Style& background, std::vector<ClickTarget>& targets) {
+    const Style key_style = style_for(look, StyleRole::Key).with_bg(background.bg);
+    const Style label_style = style_for(look, StyleRole::Dim).with_bg(background.bg);
+    int x = column;
+    for (const Hint& hint : hints) {
+        const int width = static_cast<int>(text_width(hint.key) + 1 + text_width(hint.label));
+        if (x + width > limit) break;
+        const int start = x;
+        x = put_text(screen, x, row, hint.key, key_style);
+        x = put_text(screen, x + 1, row, hint.label, label_style);
+        if (hint.press) targets.push_back(ClickTarget{start, row, width, 1, ClickReplayKey{*hint.press}});
+        x += 2;
+    }
+}
+
+void draw_confirm_dialog(Screen& screen, const ConfirmOverlay& dialog, int look, const GlyphSet& glyphs,
+                         std::vector<ClickTarget>& targets) {
+    const int width = std::max(10, std::min(std::min(std::max(screen.width() - 8, 30), 64), screen.width() - 2));
+    const std::vector<std::string> lines = wrap(dialog.question, static_cast<std::size_t>(std::max(width - 4, 1)));
+    const int height = std::max(5, std::min(static_cast<int>(lines.size()) + 5, screen.height() - 2));
+    const BoxRect box = centred(screen, width, height);
+    // The area outside the dialog takes clicks without doing anything.
+    targets.push_back(ClickTarget{0, 0, screen.width(), screen.height(), ClickNothing{}});
+    draw_dialog_box(screen, box, dialog.title, look, glyphs);
+
+    const Style text = on_dialog(look, StyleRole::Normal);
+    const int shown = std::min(static_cast<int>(lines.size()), height - 4);
+    for (int i = 0; i < shown; ++i) {
+        std::string line = lines[static_cast<std::size_t>(i)];
+        if (i == shown - 1 && shown < static_cast<int>(lines.size())) {
+            // More than fits: the last shown line ends with the ellipsis.
+            line = with_ellipsis(line, static_cast<std::size_t>(width - 4), glyphs.ellipsis);
+        }
+        put_text_until(screen, box.column + 2, box.row + 2 + i, box.column + width - 2, line, text);
+    }
+    const std::vector<Hint> hints = {{"y/Enter", "yes", KeyEvent::character('y')},
+                                     {"n/Esc", "no", KeyEvent::character('n')}};
+    draw_hint_row(screen, box.column + 2, box.row + height - 2, box.column + width - 2, hints, look,
+                  style_for(look, StyleRole::Dialog), targets);
+}
+
+void draw_text_view(Screen& screen, TextViewOverlay& view, int look, const GlyphSet& glyphs,
+                    std::vector<ClickTarget>& targets) {
+    const int width = std::min(110, std::max(10, std::min(std::max(screen.width() - 6, 30), screen.width() - 2)));
+    const int height = std::max(5, std::min(std::max(screen.height() - 4, 8), screen.height() - 2));
+    const BoxRect box = centred(screen, width, height);
+    targets.push_back(ClickTarget{0, 0, screen.width(), screen.height(), ClickNothing{}});
+    draw_dialog_box(screen, box, view.title, look, glyphs);
+
+    std::vector<std::string> lines;
+    for (const std::string& line : view.lines) {
+        if (line.empty()) {
+            lines.emplace_back();
+            continue;
+        }
+        for (std::string& part : wrap(line, static_cast<std::size_t>(std::max(width - 4, 1)))) lines.push_back(std::move(part));
+    }
+    const int rows = height - 4;
+    view.scroll = std::clamp(view.scroll, 0, std::max(0, static_cast<int>(lines.size()) - rows));
+    const Style text = on_dialog(look, StyleRole::Normal);
+    for (int i = 0; i < rows && view.scroll + i < static_cast<int>(lines.size()); ++i) {
+        put_text_until(screen, box.column + 2, box.row + 1 + i, box.column + width - 2,
+                       lines[static_cast<std::size_t>(view.scroll + i)], text);
+    }
+    const Style marker = on_dialog(look, StyleRole::Dim);
+    if (view.scroll > 0) put_char(screen, box.column + width - 3, box.row + 1, glyphs.up_arrow, marker);
+    if (view.scroll + rows < static_cast<int>(lines.size())) {
+        put_char(screen, box.column + width - 3, box.row + rows, glyphs.down_arrow, marker);
+    }
+    const std::vector<Hint> hints = {{"Up/Down", "scroll", std::nullopt},
+                                     {"PgUp/PgDn", "page", std::nullopt},
+                                     {"Esc", "close", KeyEvent::named(KeyKind::Esc)}};
+    draw_hint_row(screen, box.column + 2, box.row + height - 2, box.column + width - 2, hints, look,
+                  style_for(look, StyleRole::Dialog), targets);
+}
+
+}  // namespace kelvo
