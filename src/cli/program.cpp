@@ -3,15 +3,12 @@
 #include <cstdlib>
 #include <unistd.h>
 
-#include "app/stored_data.h"
-#include "session/dump_run.h"
-#include "session/start_app.h"
 #include "cli/console.h"
 #include "cli/option_parser.h"
-#include "cli/product.h"
 #include "cli/start_checks.h"
-#include "cli/start_plan.h"
 #include "cli/texts.h"
+#include "session/dump_run.h"
+#include "session/interactive_run.h"
 
 namespace kelvo {
 namespace {
@@ -33,19 +30,6 @@ int run_restore_guard(const std::vector<std::string>& args) {
 }
 
 
-int run_interactive(const StartOptions& options) {
-    // Checked before anything is read, so a piped run touches no file.
-    if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
-        print_error("standard input and output must be a terminal (use -d to print a page as text).");
-        return kExitError;
-    }
-    auto plan = plan_start(options, Environment::process());
-    if (!plan) return report_start_error(plan.failure());
-    Result<StoredData> stored = load_stored_data(plan->paths, RunKind{true, options.demo});
-    if (!stored) return report_start_error(StartError{stored.error(), false});
-    print_error("the interactive session is not part of this build yet (use -h to see the options)");
-    return kExitError;
-}
 
 }  // namespace
 

@@ -1,0 +1,56 @@
+#include "session/interactive_run.h"
+
+#include <unistd.h>
+
+#include "app/saving.h"
+#include "cli/console.h"
+#include "cli/program.h"
+#include "session/main_loop.h"
+#include "session/start_app.h"
+#include "term/caps_reader.h"
+#include "term/keyboard_reader.h"
+#include "term/window_size.h"
+
+namespace kelvo {
+
+int run_interactive(const StartOptions& options) {
+    // Checked before anything is read, so a piped run touches no file.
+    if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
+        print_error("standard input and output must be a terminal (use -d to print a page as text).");
+        return kExitError;
+    }
+    const TerminalCaps caps = read_caps();
+    const WindowSize size = window_size();
+    auto app = start_app(options, AppSetup{RunKind{true, options.demo}, caps, size.columns, size.rows});
+    if (!app) return report_start_error(app.failure());
+
+    TerminalSession terminal;
+    if (Status entered = terminal.enter_full_screen(app->screen.mouse); !entered) {
+        print_error("cannot set up the terminal: " + entered.error() + ". Run it in a terminal (or use -d to print a page).");
+        return kExitError;
+    }
+    InputChannel input;
+    KeyboardReader reader;
+    if (Status started = reader.start(input); !started) {
+        terminal.leave_full_screen();
+        print_error("cannot read the keyboard: " + started.error());
+        return kExitError;
+    }
+
+    const LoopEnd end = MainLoop(*app, terminal, input).run();
+    reader.stop();
+    terminal.leave_full_screen();
+
+    int status = kExitSuccess;
+    if (end.failure) {
+        print_error(*end.failure);
+        status = kExitError;
+    }
+    if (!app->save_failures.empty()) {
+        print_error(save_failure_text(app->save_failures));
+        status = kExitError;
+    }
+    return status;
+}
+
+}  // namespace kelvo

@@ -1,0 +1,135 @@
+#include "session/main_loop.h"
+
+#include <exception>
+
+#include "app/app_keys.h"
+#include "date/clock.h"
+#include "screens/app_screen.h"
+#include "term/terminal_output.h"
+#include "term/window_size.h"
+
+namespace kelvo {
+namespace {
+
+constexpr auto kFrameInterval = std::chrono::milliseconds(30);
+constexpr auto kTickInterval = std::chrono::milliseconds(250);
+constexpr auto kSizeInterval = std::chrono::seconds(1);
+constexpr auto kWaitWithFrameOwed = std::chrono::milliseconds(10);
+constexpr auto kIdleWait = std::chrono::milliseconds(40);
+constexpr int kInternalErrorsTolerated = 2;
+
+// "YYYY-MM-DDTHH:MM": changes once a minute, by the clock or the fixed test time.
+std::string current_minute(const kelvo::Clock& clock) { return now(clock).substr(0, 16); }
+
+}  // namespace
+
+MainLoop::MainLoop(App& app, TerminalSession& terminal, InputChannel& input)
+    : app_(app), terminal_(terminal), input_(input), last_tick_(Clock::now()), last_size_(Clock::now()),
+      minute_shown_(current_minute(app.clock)) {}
+
+void MainLoop::keep_mouse_in_step() {
+    if (terminal_.mouse_on() != app_.screen.mouse) terminal_.set_mouse(app_.screen.mouse);
+}
+
+std::optional<std::string> MainLoop::draw_if_due() {
+    if (!redraw_pending_ || Clock::now() - last_frame_ < kFrameInterval) return std::nullopt;
+    Screen screen(app_.screen_width, app_.screen_height);
+    std::optional<CursorPos> cursor;
+    try {
+        cursor = draw_app(app_, screen);
+    } catch (const std::exception& failure) {
+        return std::string("drawing failed: ") + failure.what();
+    }
+    write_terminal(renderer_.render(std::move(screen), cursor, app_.caps.true_colour));
+    redraw_pending_ = false;
+    last_frame_ = Clock::now();
+    // After the frame, so a bell does not tear it.
+    if (!app_.pending_output.empty()) {
+        write_terminal(app_.pending_output);
+        app_.pending_output.clear();
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> MainLoop::handle_key_guarded(const KeyEvent& key) {
+    try {
+        handle_key(app_, key);
+    } catch (const std::exception& failure) {
+        // A broken invariant costs the action, not the session, unless it keeps happening.
+        if (internal_errors_ >= kInternalErrorsTolerated) {
+            return std::string("repeated internal errors; the last while handling the key ") + key_name(key) + ": " +
+                   failure.what();
+        }
+        ++internal_errors_;
+        set_status(app_, std::string("Internal error: that action was not completed. Details: ") + failure.what(),
+                   StatusKind::Problem);
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> MainLoop::handle_bytes(const std::string& bytes) {
+    const std::vector<KeyEvent> keys = decode_input(decoder_, bytes);
+    for (const KeyEvent& key : keys) {
+        if (std::optional<std::string> failure = handle_key_guarded(key)) return failure;
+        if (app_.quit) break;
+    }
+    if (!keys.empty()) redraw_pending_ = true;
+    return std::nullopt;
+}
+
+void MainLoop::tick() {
+    if (Clock::now() - last_tick_ < kTickInterval) return;
+    last_tick_ = Clock::now();
+    const std::string minute = current_minute(app_.clock);
+    if (minute != minute_shown_) {
+        minute_shown_ = minute;
+        measure_offset(app_.clock);
+        if (app_.screen.clock != ClockStyle::Off) redraw_pending_ = true;
+    }
+    // Arriving replies show their running seconds.
+    if (replies_arriving(app_) > 0) redraw_pending_ = true;
+}
+
+void MainLoop::check_size() {
+    if (Clock::now() - last_size_ < kSizeInterval) return;
+    last_size_ = Clock::now();
+    const WindowSize size = window_size();
+    if (size.columns != app_.screen_width || size.rows != app_.screen_height) {
+        app_.screen_width = size.columns;
+        app_.screen_height = size.rows;
+        redraw_pending_ = true;
+    }
+}
+
+LoopEnd MainLoop::run() {
+    while (!app_.quit) {
+        keep_mouse_in_step();
+        if (std::optional<std::string> failure = draw_if_due()) return LoopEnd{failure};
+
+        const std::optional<InputMessage> message = input_.receive(redraw_pending_ ? kWaitWithFrameOwed : kIdleWait);
+        if (message && message->kind == InputMessage::Kind::Bytes) {
+            if (std::optional<std::string> failure = handle_bytes(message->text)) return LoopEnd{failure};
+            if (app_.quit) break;
+        } else if (message) {
+            break;  // the end of input or a read error ends the session as a quit
+        } else if (std::optional<KeyEvent> esc = flush_escape(decoder_)) {
+            if (std::optional<std::string> failure = handle_key_guarded(*esc)) return LoopEnd{failure};
+            redraw_pending_ = true;
+        }
+        tick();
+        check_size();
+        if (app_.shell_requested) {
+            app_.shell_requested = false;
+            set_status(app_, "Opening a shell is not available in this version yet.", StatusKind::Notice);
+            redraw_pending_ = true;
+        }
+        if (app_.redraw_all) {
+            app_.redraw_all = false;
+            renderer_.forget_previous();
+            redraw_pending_ = true;
+        }
+    }
+    return LoopEnd{};
+}
+
+}  // namespace kelvo
