@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 #include "http/http_test_support.h"
@@ -131,6 +132,38 @@ TEST(Streaming, APieceReachesTheCallerWhileTheServerHoldsBackTheNext) {
         server.open_gate(1);
         EXPECT_EQ(read_rest(response->body), piece2) << c.name;
     }
+}
+
+std::size_t open_descriptors() {
+    std::size_t count = 0;
+    std::error_code ignored;
+    for (auto it = std::filesystem::directory_iterator("/dev/fd", ignored);
+         it != std::filesystem::directory_iterator(); it.increment(ignored)) {
+        ++count;
+    }
+    return count;
+}
+
+TEST(Cancel, EveryWayAnExchangeEndsGivesBackItsSockets) {
+    // The cancel handles outlive their exchanges, as they do in the jobs that hold them.
+    std::vector<std::shared_ptr<CancelHandle>> handles;
+    const std::size_t before = open_descriptors();
+    {
+        const auto run = [&](ServerScript script, bool cancel_first, bool read_body) {
+            ScriptServer server(std::move(script));
+            RequestSetup setup;
+            setup.timeout = 5;
+            if (cancel_first) setup.cancel->cancel();
+            handles.push_back(setup.cancel);
+            auto response = request_to(server, setup);
+            if (response.ok() && read_body) read_rest(response->body);
+        };
+        run({read_request(), send("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok")}, false, true);
+        run({read_request(), send("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n"), hold_open()}, false, false);
+        run({read_request(), send("nonsense\r\n")}, false, false);
+        run({read_request()}, true, false);
+    }
+    EXPECT_EQ(open_descriptors(), before);
 }
 
 }  // namespace

@@ -17,6 +17,21 @@ namespace {
 
 constexpr std::size_t kMaxRequestBytes = 1 << 20;
 
+#ifdef MSG_NOSIGNAL
+constexpr int kSendFlags = MSG_NOSIGNAL;
+#else
+constexpr int kSendFlags = 0;  // SO_NOSIGPIPE is set on each connection instead
+#endif
+
+void prepare_connection(int fd) {
+    ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+#ifdef SO_NOSIGPIPE
+    const int on = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_NOSIGPIPE, &on, sizeof on);
+#endif
+}
+
 int patience_ms() { return static_cast<int>(std::chrono::milliseconds(kServerPatience).count()); }
 
 std::string lower(std::string text) {
@@ -50,8 +65,9 @@ ScriptServer::ScriptServer(ServerScript script) : ScriptServer(std::vector<Serve
 
 ScriptServer::ScriptServer(std::vector<ServerScript> scripts) : scripts_(std::move(scripts)) {
     if (::pipe(stop_pipe_) != 0) throw std::runtime_error("pipe failed");
-    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
     if (listener_ < 0) throw std::runtime_error("socket failed");
+    ::fcntl(listener_, F_SETFD, FD_CLOEXEC);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -132,7 +148,7 @@ bool ScriptServer::wait_writable(int fd) {
 
 bool ScriptServer::send_bytes(int connection, const char* data, std::size_t size) {
     while (size > 0) {
-        const ssize_t sent = ::send(connection, data, size, MSG_NOSIGNAL);
+        const ssize_t sent = ::send(connection, data, size, kSendFlags);
         if (sent > 0) {
             data += sent;
             size -= static_cast<std::size_t>(sent);
@@ -224,8 +240,9 @@ bool ScriptServer::run_script(int connection, const ServerScript& script) {
 void ScriptServer::serve() {
     for (const ServerScript& script : scripts_) {
         if (!wait_readable(listener_)) break;
-        const int connection = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        const int connection = ::accept(listener_, nullptr, nullptr);
         if (connection < 0) break;
+        prepare_connection(connection);
         run_script(connection, script);
         ::close(connection);
     }
