@@ -14,38 +14,20 @@
 #include "store/chat_store.h"
 #include "store/file_reading.h"
 #include "store/safe_write.h"
+#include "sample_sessions.h"
 
 namespace kelvo {
 namespace {
 
 constexpr int kChatCount = 10000;
 
-Chat sample_chat(const std::string& id, int messages, std::size_t length) {
-    Chat chat = new_chat("2026-10-21T10:24:00");
-    chat.id = id;
-    chat.title = "Chat " + id;
-    std::string text;
-    while (text.size() < length) text += "Plain words about trains, tea and the weather — ça va. ";
-    text.resize(length);
-    for (int i = 0; i < messages; ++i) {
-        Message& m = push(chat, i % 2 == 0 ? Role::User : Role::Assistant, text, "2026-10-21T10:25:00");
-        if (m.role == Role::Assistant) m.model = "llama3.2:3b";
-    }
-    return chat;
-}
 
 // A folder of 10,000 chat files of about 5 KB, made once per run.
 const std::string& sessions_folder() {
     static const std::string folder = [] {
-        std::string path = (std::filesystem::temp_directory_path() / "kelvo-bench-sessions-XXXXXX").string();
-        if (::mkdtemp(path.data()) == nullptr) std::abort();
+        std::string path = bench::temporary_folder("kelvo-bench-sessions");
         std::atexit([] { std::filesystem::remove_all(sessions_folder()); });
-        ChatStore store(path, true, true);
-        for (int i = 0; i < kChatCount; ++i) {
-            char id[16];
-            std::snprintf(id, sizeof id, "chat%05d", i);
-            if (!store.save(sample_chat(id, 8, 560))) std::abort();
-        }
+        bench::fill_sessions_folder(path, kChatCount);
         return path;
     }();
     return folder;
@@ -79,8 +61,7 @@ BENCHMARK(BM_ReadChatFilesOnly)->Unit(benchmark::kMillisecond);
 
 const std::string& save_folder() {
     static const std::string folder = [] {
-        std::string path = (std::filesystem::temp_directory_path() / "kelvo-bench-save-XXXXXX").string();
-        if (::mkdtemp(path.data()) == nullptr) std::abort();
+        std::string path = bench::temporary_folder("kelvo-bench-save");
         std::atexit([] { std::filesystem::remove_all(save_folder()); });
         return path;
     }();
@@ -88,7 +69,7 @@ const std::string& save_folder() {
 }
 
 const Chat& long_chat() {
-    static const Chat chat = sample_chat("long", 10000, 300);
+    static const Chat chat = bench::sample_chat("long", 10000, 300);
     return chat;
 }
 

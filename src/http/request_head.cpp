@@ -22,7 +22,10 @@ std::string clean_api_key(std::string_view api_key) {
 
 std::string host_header_value(const ServerAddress& address) {
     std::string value = address.host.find(':') != std::string::npos ? "[" + address.host + "]" : address.host;
-    if (address.port != 80) value += ":" + std::to_string(address.port);
+    if (address.port != 80) {
+        value += ':';
+        value += std::to_string(address.port);
+    }
     return value;
 }
 
