@@ -1,6 +1,7 @@
 #include "screens/app_screen.h"
 
 #include "screens/dialogs.h"
+#include "screens/page_frame.h"
 #include "ui/glyphs.h"
 #include "ui/look.h"
 
@@ -21,7 +22,7 @@ std::optional<CursorPos> draw_app(App& app, Screen& screen) {
     const int look = effective_look(app);
     const GlyphSet& glyphs = GlyphSet::choose(app.caps.unicode);
     app.click_targets.clear();
-    screen.fill(style_for(look, StyleRole::Normal));
+    draw_page_frame(app, FrameExtras{}, screen);
     draw_overlay(app, screen, look, glyphs);
     return std::nullopt;
 }

@@ -46,23 +46,26 @@ std::string with_ellipsis(std::string_view line, std::size_t width, char32_t ell
     return out;
 }
 
-}  // namespace
-
-void draw_hint_row(Screen& screen, int column, int row, int limit, const std::vector<Hint>& hints, int look,
-                   const Style& background, std::vector<ClickTarget>& targets) {
+// Hints on a dialog's background, from `column` up to `limit`; one that does not fit and all after
+// it are left out. Each registers a click target that presses its key.
+void draw_dialog_hints(Screen& screen, int column, int row, int limit, const std::vector<Hint>& hints, int look,
+                       std::vector<ClickTarget>& targets) {
+    const Style background = style_for(look, StyleRole::Dialog);
     const Style key_style = style_for(look, StyleRole::Key).with_bg(background.bg);
     const Style label_style = style_for(look, StyleRole::Dim).with_bg(background.bg);
     int x = column;
     for (const Hint& hint : hints) {
-        const int width = static_cast<int>(text_width(hint.key) + 1 + text_width(hint.label));
+        const int width = hint.width();
         if (x + width > limit) break;
         const int start = x;
         x = put_text(screen, x, row, hint.key, key_style);
         x = put_text(screen, x + 1, row, hint.label, label_style);
-        if (hint.press) targets.push_back(ClickTarget{start, row, width, 1, ClickReplayKey{*hint.press}});
+        targets.push_back(ClickTarget{start, row, width, 1, ClickReplayKey{hint.press}});
         x += 2;
     }
 }
+
+}  // namespace
 
 void draw_confirm_dialog(Screen& screen, const ConfirmOverlay& dialog, int look, const GlyphSet& glyphs,
                          std::vector<ClickTarget>& targets) {
@@ -86,8 +89,7 @@ void draw_confirm_dialog(Screen& screen, const ConfirmOverlay& dialog, int look,
     }
     const std::vector<Hint> hints = {{"y/Enter", "yes", KeyEvent::character('y')},
                                      {"n/Esc", "no", KeyEvent::character('n')}};
-    draw_hint_row(screen, box.column + 2, box.row + height - 2, box.column + width - 2, hints, look,
-                  style_for(look, StyleRole::Dialog), targets);
+    draw_dialog_hints(screen, box.column + 2, box.row + height - 2, box.column + width - 2, hints, look, targets);
 }
 
 void draw_text_view(Screen& screen, TextViewOverlay& view, int look, const GlyphSet& glyphs,
@@ -118,11 +120,10 @@ void draw_text_view(Screen& screen, TextViewOverlay& view, int look, const Glyph
     if (view.scroll + rows < static_cast<int>(lines.size())) {
         put_char(screen, box.column + width - 3, box.row + rows, glyphs.down_arrow, marker);
     }
-    const std::vector<Hint> hints = {{"Up/Down", "scroll", std::nullopt},
-                                     {"PgUp/PgDn", "page", std::nullopt},
+    const std::vector<Hint> hints = {{"Up/Down", "scroll", KeyEvent::named(KeyKind::Down)},
+                                     {"PgUp/PgDn", "page", KeyEvent::named(KeyKind::PageDown)},
                                      {"Esc", "close", KeyEvent::named(KeyKind::Esc)}};
-    draw_hint_row(screen, box.column + 2, box.row + height - 2, box.column + width - 2, hints, look,
-                  style_for(look, StyleRole::Dialog), targets);
+    draw_dialog_hints(screen, box.column + 2, box.row + height - 2, box.column + width - 2, hints, look, targets);
 }
 
 }  // namespace kelvo
