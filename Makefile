@@ -28,6 +28,7 @@ bench:
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DKELVO_TESTS=OFF -DKELVO_BENCH=ON >/dev/null
 	cmake --build build-bench -j $(JOBS)
 	@for b in build-bench/*_bench; do echo "== $$b"; $$b || exit 1; done
+	@echo "== bench/idle_cpu.sh"; sh bench/idle_cpu.sh build-bench/kelvo
 
 fuzz:
 	@sh scripts/setup.sh fuzz
