@@ -20,7 +20,9 @@ App build_app(const StartPlan& plan, StoredData stored, const AppSetup& setup) {
 
     const bool splash_asked = plan.start_page && plan.start_page->splash();
     app.page = plan.start_page && plan.start_page->page ? *plan.start_page->page : app.screen.start;
-    app.splash = splash_asked || (!plan.skip_splash && app.screen.splash != SplashStyle::Off);
+    // A dump prints the splash screen only when -p asks for it, so scripts start on the page.
+    app.splash = splash_asked ||
+                 (setup.run.interactive && !plan.skip_splash && app.screen.splash != SplashStyle::Off);
     if (!app.data.servers.empty()) app.models_view = app.data.servers.front().id;
 
     if (!app.settings_problems.empty()) {

@@ -45,12 +45,17 @@ int run_dump(const StartOptions& options) {
     auto app = start_app(options, AppSetup{RunKind{false, options.demo}, caps, size.columns, size.rows});
     if (!app) return report_start_error(app.failure());
 
-    for (const KeyScriptStep& step : *steps) {
-        if (app->quit) break;
-        if (!step.wait) handle_key(*app, step.key);
-    }
+    // Each step meets the screen as the last frame left it, as a key in a terminal would: clicks
+    // find their targets, and drawing settles scroll positions.
     Screen screen(size.columns, size.rows);
     draw_app(*app, screen);
+    for (const KeyScriptStep& step : *steps) {
+        if (app->quit) break;
+        if (step.wait) continue;
+        handle_key(*app, step.key);
+        screen = Screen(size.columns, size.rows);
+        draw_app(*app, screen);
+    }
     if (!write_all(STDOUT_FILENO, to_plain_text(screen))) {
         print_error("cannot write to standard output");
         return kExitError;

@@ -1,0 +1,141 @@
+// The dump (-d) run as a user runs it: a page printed as text after a key script.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "support/run_binary.h"
+#include "support/temp_folder.h"
+
+namespace kelvo {
+namespace {
+
+using testing::ProgramRun;
+using testing::ProgramSetup;
+using testing::TempFolder;
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// A dump over a private home folder with a fixed date and time.
+class DumpTest : public ::testing::Test {
+protected:
+    ProgramRun dump(std::vector<std::string> args, std::map<std::string, std::optional<std::string>> extra = {}) {
+        ProgramSetup setup;
+        setup.environment = {{"HOME", home.path()},      {"KELVO_FILE", std::nullopt},  {"XDG_DATA_HOME", std::nullopt},
+                             {"XDG_CONFIG_HOME", std::nullopt}, {"KELVO_TODAY", "2026-10-21"}, {"KELVO_TIME", "10:24"},
+                             {"COLUMNS", std::nullopt}, {"LINES", std::nullopt},      {"LANG", "C.UTF-8"},
+                             {"LC_ALL", std::nullopt},  {"LC_CTYPE", std::nullopt},   {"NO_COLOR", std::nullopt},
+                             {"KELVO_ASCII", std::nullopt}, {"KELVO_UNICODE", std::nullopt}};
+        for (auto& [name, value] : extra) setup.environment[name] = value;
+        args.insert(args.begin(), "-d");
+        return testing::run_kelvo_binary(args, setup);
+    }
+
+    TempFolder home;
+};
+
+TEST_F(DumpTest, SizesAndLayouts) {
+    struct Case {
+        std::vector<std::string> args;
+        std::map<std::string, std::optional<std::string>> environment;
+        std::size_t rows;
+        std::size_t row;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {{}, {}, 32, 0, " ◆ Kelvo                  Wed 21 Oct 2026  10:24 AM"},
+        {{"-s", "49x30"}, {}, 30, 14, "                Window too small"},
+        {{"-s", "49x30"}, {}, 30, 16, "            (this window is 49 x 30)"},
+        {{"-s", "50x12"}, {}, 12, 0, " Chat  Sess  Serv  Model  Sum  Chk  Cfg"},
+        {{"-s", "80x24"}, {}, 24, 2, " Wed 21 Oct 2026  10:24 AM  Chats 0  Online 0/2  New 0"},
+        {{"-s", "100x32"}, {}, 32, 0, " ◆ Kelvo                  Wed 21 Oct 2026  10:24 AM"},
+        {{"-s", "100x32"}, {{"KELVO_ASCII", "1"}}, 32, 0, " * Kelvo                  Wed 21 Oct 2026  10:24 AM"},
+        {{"-s", "100x32"}, {{"LANG", "C"}}, 32, 0, " * Kelvo                  Wed 21 Oct 2026  10:24 AM"},
+        {{}, {{"COLUMNS", "80"}, {"LINES", "20"}}, 20, 0, " Chat  Sessions  Servers  Models  Summary  Checks  Settings"},
+        {{"-s", "80x24"}, {{"COLUMNS", "120"}, {"LINES", "40"}}, 24, 0, " Chat  Sessions  Servers  Models  Summary  Checks  Settings"},
+        {{}, {{"COLUMNS", "120"}}, 32, 0, " ◆ Kelvo                  Wed 21 Oct 2026  10:24 AM"},
+    };
+    for (const Case& c : cases) {
+        ProgramRun run = dump(c.args, c.environment);
+        ASSERT_EQ(run.status, 0) << run.err;
+        const std::vector<std::string> lines = lines_of(run.out);
+        ASSERT_EQ(lines.size(), c.rows) << run.out;
+        EXPECT_EQ(lines[c.row], c.text) << run.out;
+    }
+}
+
+TEST_F(DumpTest, KeyScriptsMovePagesAndQuitStopsTheScript) {
+    struct Case {
+        std::string keys;
+        std::string hint_start;  // the page's first hint shows which page is drawn
+    };
+    const std::vector<Case> cases = {
+        {"", " Enter write"},
+        {"3", " Enter edit"},
+        {"3 Tab", " Enter use"},
+        {"0 ]", " Enter write"},
+        {"q 5", " Enter write"},  // the page shown before q
+        {"5 wait q 6", " j/k scroll"},
+        {"click:10,1", " Enter open"},  // the page bar's "Sessions"
+    };
+    for (const Case& c : cases) {
+        ProgramRun run = dump({"-s", "80x24", "-k", c.keys});
+        ASSERT_EQ(run.status, 0) << c.keys << ": " << run.err;
+        const std::vector<std::string> lines = lines_of(run.out);
+        ASSERT_EQ(lines.size(), 24u);
+        EXPECT_EQ(lines[23].rfind(c.hint_start, 0), 0u) << c.keys << "\n" << lines[23];
+    }
+}
+
+TEST_F(DumpTest, StatusLineShowsWhatTheKeysSaid) {
+    ProgramRun run = dump({"-s", "80x24", "-k", "v"});
+    EXPECT_EQ(lines_of(run.out)[22], " Only one chat is open (n starts another).");
+    run = dump({"-s", "80x24", "-k", "w"});
+    EXPECT_EQ(lines_of(run.out)[22], " Nothing is saved in this mode (run without -D for your own chats).");
+}
+
+TEST_F(DumpTest, BadKeyListsExitTwoWithoutTheTryLine) {
+    struct Case {
+        std::string keys;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"2 bogus", "unknown key 'bogus'"},
+        {"c-1", "unknown key 'c-1' (Ctrl keys are C-a to C-z)"},
+        {"click:0,5", "bad mouse position in 'click:0,5' (use click:COLUMN,ROW, counted from 1)"},
+        {"text:a\\", "'text:a\\' ends with a lone backslash"},
+    };
+    for (const Case& c : cases) {
+        ProgramRun run = dump({"-k", c.keys});
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.err, "kelvo: bad key list: " + c.message + "\n");
+        EXPECT_EQ(run.out, "");
+    }
+    // The script is read before the data file, so a bad one wins over a broken file.
+    testing::write_file(home / "broken.json", "[]");
+    ProgramRun run = dump({"-k", "bogus", home / "broken.json"});
+    EXPECT_EQ(run.status, 2);
+}
+
+TEST_F(DumpTest, ADumpWritesNoFile) {
+    ProgramRun run = dump({"-k", "b } w 2 3 q"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(testing::mode_of(home / ".local"), -1);
+    EXPECT_EQ(testing::mode_of(home / ".config"), -1);
+}
+
+TEST_F(DumpTest, StdoutThatCannotBeWritten) {
+    ProgramSetup setup;
+    setup.environment = {{"HOME", home.path()}};
+    setup.stdout_full = true;
+    ProgramRun run = testing::run_kelvo_binary({"-d"}, setup);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "kelvo: cannot write to standard output\n");
+}
+
+}  // namespace
+}  // namespace kelvo
