@@ -1,5 +1,7 @@
 #include "app/app.h"
 
+#include <algorithm>
+
 #include "ui/look_choice.h"
 
 namespace kelvo {
@@ -19,6 +21,14 @@ std::size_t add_open_chat(App& app, Chat chat) {
     open.tab_id = app.next_tab_id++;
     app.open_chats.push_back(std::move(open));
     return app.open_chats.size() - 1;
+}
+
+void remove_open_chat(App& app, std::size_t index) {
+    if (index >= app.open_chats.size()) return;
+    app.open_chats.erase(app.open_chats.begin() + static_cast<std::ptrdiff_t>(index));
+    if (app.open_chats.empty()) add_open_chat(app, new_chat(now(app.clock)));
+    if (index < app.current_chat) --app.current_chat;
+    app.current_chat = std::min(app.current_chat, app.open_chats.size() - 1);
 }
 
 std::size_t replies_arriving(const App& app) {

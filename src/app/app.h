@@ -74,6 +74,8 @@ struct App {
     std::uint64_t next_job_number = 1;
 
     std::map<std::string, ServerState> servers;  // by server id
+    // Model-list jobs waiting to be started; the job system drains this after each key.
+    std::vector<ModelListRequest> model_list_requests;
 
     Overlay overlay;
     std::optional<StatusMessage> status;
@@ -103,6 +105,10 @@ int effective_look(const App& app);
 
 // Adds a new tab holding the chat at the end (a fresh tab id) and returns its index.
 std::size_t add_open_chat(App& app, Chat chat);
+
+// Removes the tab at `index`; the list never goes empty (a new chat takes the last one's place)
+// and the current index keeps pointing at the same chat, or at the next one when it went.
+void remove_open_chat(App& app, std::size_t index);
 
 // The number of open chats whose reply is arriving.
 std::size_t replies_arriving(const App& app);

@@ -1,5 +1,7 @@
 #include "app/app_builder.h"
 
+#include "app/navigation.h"
+
 namespace kelvo {
 
 App build_app(const StartPlan& plan, StoredData stored, const AppSetup& setup) {
@@ -23,7 +25,6 @@ App build_app(const StartPlan& plan, StoredData stored, const AppSetup& setup) {
     // A dump prints the splash screen only when -p asks for it, so scripts start on the page.
     app.splash = splash_asked ||
                  (setup.run.interactive && !plan.skip_splash && app.screen.splash != SplashStyle::Off);
-    if (!app.data.servers.empty()) app.models_view = app.data.servers.front().id;
 
     if (!app.settings_problems.empty()) {
         set_status(app, settings_problems_status(app.settings_problems.size()), StatusKind::Notice);
@@ -39,6 +40,7 @@ App build_app(const StartPlan& plan, StoredData stored, const AppSetup& setup) {
         }
     }
     if (app.open_chats.empty()) add_open_chat(app, new_chat(now(app.clock)));
+    if (const Server* server = chat_server(app, app.current().chat)) ask_for_model_list(app, server->id);
     return app;
 }
 

@@ -2,9 +2,10 @@
 
 #include <algorithm>
 
+#include "app/confirm.h"
 #include "app/navigation.h"
+#include "app/pages/table_page_keys.h"
 #include "app/page_keys.h"
-#include "app/replies.h"
 #include "app/saving.h"
 #include "ui/look_choice.h"
 #include "ui/look_names.h"
@@ -70,15 +71,6 @@ void text_view_key(App& app, TextViewOverlay& view, const KeyEvent& key) {
     if (key.kind == KeyKind::PageDown || is_char(key, ' ')) offset += 10;
     if (key.kind == KeyKind::Home || is_char(key, 'g')) offset = 0;
     if (key.kind == KeyKind::End || is_char(key, 'G')) offset = 1 << 30;
-}
-
-void answer_yes(App& app, const ConfirmAction& action) {
-    if (std::holds_alternative<QuitWhileReplying>(action)) {
-        for (std::size_t i = 0; i < app.open_chats.size(); ++i) stop_reply(app, i);
-        app.quit = true;
-    } else if (std::holds_alternative<QuitUnsaved>(action)) {
-        app.quit = true;
-    }
 }
 
 void confirm_key(App& app, const KeyEvent& key) {
@@ -197,7 +189,11 @@ void click(App& app, int column, int row) {
         app.editing = false;
         go_to_open_chat(app, tab->index);
     } else if (const auto* view = std::get_if<ClickGoToView>(&action)) {
-        (app.page == Page::Models ? app.models_view : app.sessions_view) = view->view;
+        set_page_view(app, app.page, view->view);
+    } else if (const auto* heading = std::get_if<ClickSortColumn>(&action)) {
+        table_page_click_heading(app, heading->column);
+    } else if (const auto* row = std::get_if<ClickTableRow>(&action)) {
+        table_page_click_row(app, row->row);
     } else if (std::holds_alternative<ClickMessageBox>(action)) {
         if (app.page == Page::Chat) app.editing = true;
     } else if (const auto* replay = std::get_if<ClickReplayKey>(&action)) {

@@ -1,6 +1,7 @@
 #include "app/navigation.h"
 
 #include "app/saving.h"
+#include "text/utf8.h"
 
 namespace kelvo {
 namespace {
@@ -9,25 +10,62 @@ void clear_unread_of_current(App& app) {
     if (app.focused && app.page == Page::Chat) app.current().unread = false;
 }
 
+void ask_for_models_view(App& app) {
+    if (const Server* server = models_view_server(app)) ask_for_model_list(app, server->id);
+}
+
 }  // namespace
+
+const Server* find_server(const App& app, const std::string& id) {
+    for (const Server& server : app.data.servers) {
+        if (server.id == id) return &server;
+    }
+    return nullptr;
+}
 
 bool wants_model_list(const App& app, const std::string& server_id) {
     const auto found = app.servers.find(server_id);
     return found == app.servers.end() || (!found->second.has_models() && !found->second.busy);
 }
 
+void ask_for_model_list(App& app, const std::string& server_id, bool force) {
+    if (force || wants_model_list(app, server_id)) start_model_list_job(app, server_id);
+}
+
+void start_model_list_job(App& app, const std::string& server_id) {
+    if (find_server(app, server_id) == nullptr) return;
+    ServerState& state = app.servers[server_id];
+    state.health = ServerHealth::Checking;
+    state.busy = true;
+    state.job_number = app.next_job_number++;
+    app.model_list_requests.push_back(ModelListRequest{server_id, state.job_number});
+}
+
 const Server* chat_server(const App& app, const Chat& chat) {
-    const auto by_id = [&](const std::string& id) -> const Server* {
-        for (const Server& server : app.data.servers) {
-            if (server.id == id) return &server;
-        }
-        return nullptr;
-    };
     if (chat.server) {
-        if (const Server* own = by_id(*chat.server)) return own;
+        if (const Server* own = find_server(app, *chat.server)) return own;
     }
-    if (const Server* active = by_id(app.data.active_server)) return active;
+    if (const Server* active = find_server(app, app.data.active_server)) return active;
     return app.data.servers.empty() ? nullptr : &app.data.servers.front();
+}
+
+std::string chat_model(const App& app, const Chat& chat) {
+    const bool server_known = !chat.server || find_server(app, *chat.server) != nullptr;
+    if (chat.model && server_known) {
+        const std::string_view own = trim_white_space(*chat.model);
+        if (!own.empty()) return std::string(own);
+    }
+    const Server* server = chat_server(app, chat);
+    return server ? std::string(trim_white_space(server->model)) : std::string();
+}
+
+std::string sessions_view_key(const App& app) {
+    return find_server(app, app.sessions_view) ? app.sessions_view : std::string();
+}
+
+const Server* models_view_server(const App& app) {
+    if (const Server* stored = find_server(app, app.models_view)) return stored;
+    return chat_server(app, app.current().chat);
 }
 
 void go_to_page(App& app, Page page) {
@@ -36,6 +74,7 @@ void go_to_page(App& app, Page page) {
     app.summary_scroll = 0;
     app.editing = false;
     if (page == Page::Chat) clear_unread_of_current(app);
+    if (page == Page::Models) ask_for_models_view(app);
 }
 
 void step_page(App& app, int delta) {
@@ -49,6 +88,7 @@ void go_to_open_chat(App& app, std::size_t index) {
     app.page = Page::Chat;
     app.summary_scroll = 0;
     clear_unread_of_current(app);
+    if (const Server* server = chat_server(app, app.current().chat)) ask_for_model_list(app, server->id);
 }
 
 std::vector<std::string> page_views(const App& app, Page page) {
@@ -58,6 +98,15 @@ std::vector<std::string> page_views(const App& app, Page page) {
         for (const Server& server : app.data.servers) views.push_back(server.id);
     }
     return views;
+}
+
+void set_page_view(App& app, Page page, const std::string& view) {
+    if (page == Page::Sessions) {
+        app.sessions_view = view;
+    } else if (page == Page::Models) {
+        app.models_view = view;
+        ask_for_models_view(app);
+    }
 }
 
 void step_view(App& app, int delta) {
@@ -76,13 +125,18 @@ void step_view(App& app, int delta) {
         set_status(app, "This page has only one view.", StatusKind::Notice);
         return;
     }
-    std::string& current = app.page == Page::Sessions ? app.sessions_view : app.models_view;
+    std::string current;
+    if (app.page == Page::Sessions) {
+        current = sessions_view_key(app);
+    } else if (const Server* server = models_view_server(app)) {
+        current = server->id;
+    }
     std::size_t position = 0;
     for (std::size_t i = 0; i < views.size(); ++i) {
         if (views[i] == current) position = i;
     }
     const int count = static_cast<int>(views.size());
-    current = views[static_cast<std::size_t>((static_cast<int>(position) + delta % count + count) % count)];
+    set_page_view(app, app.page, views[static_cast<std::size_t>((static_cast<int>(position) + delta % count + count) % count)]);
 }
 
 void open_saved_chat(App& app, const std::string& id) {

@@ -1,8 +1,9 @@
-// Moving between pages, views and open chats, and opening saved chats.
+// Moving between pages, views and open chats, opening saved chats, and asking for model lists.
 #pragma once
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "app/app.h"
 
@@ -21,13 +22,38 @@ void step_view(App& app, int delta);
 // The Sessions page's views: "" (All) and one per server id; the Models page's: one per server.
 std::vector<std::string> page_views(const App& app, Page page);
 
+// Shows a view of the Sessions or Models page (a click on the bar of views, v and V).
+void set_page_view(App& app, Page page, const std::string& view);
+
+// The Sessions view shown: the stored one while its server exists, else "" (All).
+std::string sessions_view_key(const App& app);
+
+// The server whose models the Models page shows: the stored view's server when it exists, else
+// the current chat's server, else the active one, else the first; none without servers.
+const Server* models_view_server(const App& app);
+
 // Opens a saved chat in a tab (or goes to the tab that holds it).
 void open_saved_chat(App& app, const std::string& id);
 
 // True when the server's model list should be asked for: none known and none being fetched.
 bool wants_model_list(const App& app, const std::string& server_id);
 
+// Every place that wants a server's model list comes here. Without force only a server whose
+// list is wanted (above) is asked; R asks regardless.
+void ask_for_model_list(App& app, const std::string& server_id, bool force = false);
+
+// Starts a model-list job: takes the next job number, marks the server as being checked and
+// queues the request in app.model_list_requests for the job system to run. Nothing happens when
+// no server has that id.
+void start_model_list_job(App& app, const std::string& server_id);
+
+const Server* find_server(const App& app, const std::string& id);
+
 // The server a chat uses: its own when that exists, else the active one, else the first.
 const Server* chat_server(const App& app, const Chat& chat);
+
+// The model a chat uses: its own (trimmed) unless it names a server that is gone, else the
+// default model of its server; empty when there is none.
+std::string chat_model(const App& app, const Chat& chat);
 
 }  // namespace kelvo

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/pages/table_page_keys.h"
 #include "app/saving.h"
 
 namespace kelvo {
@@ -30,6 +31,8 @@ void handle_page_key(App& app, const KeyEvent& key) {
         case Page::Sessions:
         case Page::Servers:
         case Page::Models:
+            table_page_key(app, key);
+            return;
         case Page::Chat:
             if (is_char(key, 'w') && !app.editing) save_everything(app);
             return;
@@ -46,6 +49,8 @@ void wheel_page(App& app, int steps) {
         open.scroll = std::max(0, open.scroll - steps);
     } else if (app.page == Page::Summary) {
         app.summary_scroll = std::max(0, app.summary_scroll + steps);
+    } else {
+        table_page_wheel(app, steps);
     }
 }
 

@@ -21,6 +21,12 @@ struct ServerState {
     bool has_models() const { return !models.empty(); }
 };
 
+// A model-list job asked for and not yet started: the job system starts them in order.
+struct ModelListRequest {
+    std::string server_id;
+    std::uint64_t job_number = 0;
+};
+
 // "not checked", "checking…", "online (3)", "no model list", "not reachable".
 std::string server_health_label(const ServerState* state);
 

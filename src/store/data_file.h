@@ -65,6 +65,11 @@ Status validate_server(const Server& server);
 // names the line when it is about a key.
 Result<DataFile> read_data_file(std::string_view text);
 
+// The silent repairs made after reading, also made before saving a changed server list: no
+// servers become the two default ones, a repeated id gets a fresh one, and an active server that
+// names no server becomes the first.
+void repair_data_file(DataFile& data);
+
 // The file's text: indented JSON and one line feed, built on top of the members as read.
 std::string write_data_file(const DataFile& data);
 

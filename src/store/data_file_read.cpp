@@ -61,7 +61,7 @@ public:
             }
         }
         if (Status top = read_top_level(root, data); !top) return fail(top.error());
-        repair(data);
+        repair_data_file(data);
         return data;
     }
 
@@ -150,20 +150,19 @@ private:
         if (key == "timeout") data.timeout = static_cast<std::uint32_t>(n);
     }
 
-    // Silent repairs of things a person may have left behind by hand.
-    static void repair(DataFile& data) {
-        if (data.servers.empty()) data.servers = default_servers();
-        std::set<std::string> seen;
-        for (Server& server : data.servers) {
-            while (!seen.insert(server.id).second) server.id = new_server_id();
-        }
-        if (seen.count(data.active_server) == 0) data.active_server = data.servers.front().id;
-    }
-
     std::string_view text_;
 };
 
 }  // namespace
+
+void repair_data_file(DataFile& data) {
+    if (data.servers.empty()) data.servers = default_servers();
+    std::set<std::string> seen;
+    for (Server& server : data.servers) {
+        while (!seen.insert(server.id).second) server.id = new_server_id();
+    }
+    if (seen.count(data.active_server) == 0) data.active_server = data.servers.front().id;
+}
 
 Result<DataFile> read_data_file(std::string_view text) { return DataFileReader(text).read(); }
 

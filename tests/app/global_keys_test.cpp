@@ -58,7 +58,7 @@ TEST(GlobalKeys, ViewsOfEachPage) {
     press(app, "V");
     EXPECT_EQ(app.sessions_view, "openai-local");
     press(app, "4");
-    EXPECT_EQ(app.models_view, "ollama-local");
+    EXPECT_EQ(models_view_server(app)->id, "ollama-local");  // the current chat's server
     press(app, "V");
     EXPECT_EQ(app.models_view, "openai-local");
     EXPECT_EQ(status_text(app), "");  // any key clears the status

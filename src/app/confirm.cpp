@@ -1,0 +1,21 @@
+#include "app/confirm.h"
+
+#include "app/pages/deleting.h"
+#include "app/replies.h"
+
+namespace kelvo {
+
+void answer_yes(App& app, const ConfirmAction& action) {
+    if (std::holds_alternative<QuitWhileReplying>(action)) {
+        for (std::size_t i = 0; i < app.open_chats.size(); ++i) stop_reply(app, i);
+        app.quit = true;
+    } else if (std::holds_alternative<QuitUnsaved>(action)) {
+        app.quit = true;
+    } else if (const auto* chat = std::get_if<DeleteChat>(&action)) {
+        delete_chat(app, chat->id);
+    } else if (const auto* server = std::get_if<DeleteServer>(&action)) {
+        delete_server(app, server->id);
+    }
+}
+
+}  // namespace kelvo

@@ -1,0 +1,65 @@
+#include "app/pages/deleting.h"
+
+#include <algorithm>
+
+#include "app/navigation.h"
+#include "app/pages/page_tables.h"
+#include "app/replies.h"
+#include "app/saving.h"
+#include "table/visible_order.h"
+
+namespace kelvo {
+
+void ask_delete_chat(App& app, const std::string& id, const std::string& title) {
+    app.overlay.layer = ConfirmOverlay{"Delete chat", "Delete \"" + title + "\" permanently?", DeleteChat{id}};
+}
+
+void delete_chat(App& app, const std::string& id) {
+    for (std::size_t i = 0; i < app.open_chats.size(); ++i) {
+        if (app.open_chats[i].chat.id != id) continue;
+        stop_reply(app, i);
+        remove_open_chat(app, i);
+        break;
+    }
+    const Status removed = app.chats.remove(id);
+    if (removed) {
+        app.save_failures.clear(save_kind_chat);
+        set_status(app, "Chat deleted.", StatusKind::Done);
+        if (app.data.last_session == id) {
+            app.data.last_session.reset();
+            save_data_file(app);
+        }
+    } else {
+        app.save_failures.record(save_kind_chat, removed.error());
+    }
+    ChatListing listing = app.chats.list(now(app.clock));
+    app.chat_list = std::move(listing.chats);
+    app.unreadable_chats = std::move(listing.unreadable);
+}
+
+void ask_delete_server(App& app, const Server& server) {
+    if (app.data.servers.size() < 2) {
+        set_status(app, "This is the only server; add another before deleting it.", StatusKind::Problem);
+        return;
+    }
+    app.overlay.layer = ConfirmOverlay{
+        "Delete server",
+        "Delete the server \"" + server.name +
+            "\"? Chats that use it will use the active server until you choose another.",
+        DeleteServer{server.id}};
+}
+
+void delete_server(App& app, const std::string& id) {
+    std::vector<Server>& servers = app.data.servers;
+    if (servers.size() < 2 || find_server(app, id) == nullptr) return;
+    std::erase_if(servers, [&](const Server& server) { return server.id == id; });
+    app.servers.erase(id);
+    // The first remaining server becomes active when the deleted one was.
+    repair_data_file(app.data);
+    save_data_file(app);
+    const Table table = servers_table(app);
+    clamp_highlight(app.servers_table, visible_order(table, app.servers_table).size());
+    set_status(app, "Server deleted.", StatusKind::Done);
+}
+
+}  // namespace kelvo

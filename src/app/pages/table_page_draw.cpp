@@ -1,0 +1,91 @@
+#include "app/pages/table_page_draw.h"
+
+#include "app/navigation.h"
+#include "app/pages/page_tables.h"
+#include "table/query_line.h"
+#include "table/visible_order.h"
+#include "ui/glyphs.h"
+
+namespace kelvo {
+namespace {
+
+TableStyles table_styles(const App& app) {
+    TableStyles styles;
+    styles.normal = app_style(app, StyleRole::Normal);
+    styles.dim = app_style(app, StyleRole::Dim);
+    styles.heading = app_style(app, StyleRole::Heading);
+    styles.key = app_style(app, StyleRole::Key);
+    styles.accent = app_style(app, StyleRole::Accent);
+    styles.selected = app_style(app, StyleRole::Selected);
+    styles.selected_cell = app_style(app, StyleRole::SelectedCell);
+    styles.current = app_style(app, StyleRole::Current);
+    return styles;
+}
+
+ClickAction click_action(const TableClick& click, const PageViews& views) {
+    switch (click.kind) {
+        case TableClickKind::View: return ClickGoToView{views.keys.at(static_cast<std::size_t>(click.index))};
+        case TableClickKind::NextView: return ClickReplayKey{KeyEvent::character(U'v')};
+        case TableClickKind::Heading: return ClickSortColumn{click.index};
+        case TableClickKind::Row: return ClickTableRow{click.index};
+    }
+    return ClickNothing{};
+}
+
+std::size_t online_servers(const App& app) {
+    std::size_t online = 0;
+    for (const Server& server : app.data.servers) {
+        const auto state = app.servers.find(server.id);
+        if (state == app.servers.end()) continue;
+        const ServerHealth health = state->second.health;
+        if (health == ServerHealth::Online || health == ServerHealth::NoModelList) ++online;
+    }
+    return online;
+}
+
+std::string own_line(const App& app, Page page, std::size_t rows) {
+    const TableNoun noun = page_noun(page);
+    if (page == Page::Sessions) {
+        return count_text(rows, noun) + " saved  -  " + std::to_string(app.open_chats.size()) +
+               " open  -  Enter opens one in a tab";
+    }
+    if (page == Page::Servers) {
+        return std::to_string(online_servers(app)) + " of " + count_text(app.data.servers.size(), noun) +
+               " online  -  * marks the server new chats start on";
+    }
+    const Server* server = models_view_server(app);
+    return "Server: " + (server ? server->name : std::string()) + "  -  " + count_text(rows, noun) +
+           "  -  * marks the model of the chat you are in";
+}
+
+}  // namespace
+
+void draw_table_page_content(App& app, Screen& screen, const TableArea& content, std::vector<ClickTarget>& targets) {
+    if (!is_table_page(app.page)) return;
+    const Page page = app.page;
+    const Table table = page_table(app, page);
+    const PageViews views = page_view_bar(app, page);
+    TablePageText text;
+    text.views = views.labels;
+    text.current_view = views.current;
+    text.noun = page_noun(page);
+    text.empty_text = page_empty_text(page);
+    const std::vector<TableClick> clicks = draw_table_page(screen, table, page_table_state(app, page), text, content,
+                                                           table_styles(app), GlyphSet::choose(app.caps.unicode));
+    for (const TableClick& click : clicks) {
+        targets.push_back(ClickTarget{click.x, click.y, click.width, 1, click_action(click, views)});
+    }
+}
+
+TablePageLine table_page_line(const App& app) {
+    if (!is_table_page(app.page)) return {};
+    const Table table = page_table(app, app.page);
+    const TableState state = shown_table_state(app, app.page);
+    const std::size_t shown = visible_order(table, state).size();
+    if (std::optional<std::string> query = query_line(table.columns, state, shown, table.rows.size(), page_noun(app.page))) {
+        return {std::move(*query), StyleRole::Info};
+    }
+    return {own_line(app, app.page, table.rows.size()), StyleRole::Dim};
+}
+
+}  // namespace kelvo

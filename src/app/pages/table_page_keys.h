@@ -1,0 +1,28 @@
+// Keys, clicks and the wheel on the Sessions, Servers and Models pages: the table has the first
+// turn, then the page acts on the highlighted row.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "app/app.h"
+#include "keys/key_event.h"
+
+namespace kelvo {
+
+// A key on a table page after the global keys had their turn.
+void table_page_key(App& app, const KeyEvent& key);
+
+// A click on a heading of the shown table: sorts by that column or says it cannot.
+void table_page_click_heading(App& app, int column);
+// A click on a row: highlights it; on the highlighted row it acts as Enter.
+void table_page_click_row(App& app, int position);
+// The wheel: moves the highlight by that many rows (negative is up).
+void table_page_wheel(App& app, int rows);
+
+// What each page does with a key the table did not use; `row` is the highlighted row's key.
+void sessions_page_key(App& app, const KeyEvent& key, const std::optional<std::string>& row);
+void servers_page_key(App& app, const KeyEvent& key, const std::optional<std::string>& row);
+void models_page_key(App& app, const KeyEvent& key, const std::optional<std::string>& row);
+
+}  // namespace kelvo
