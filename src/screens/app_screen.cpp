@@ -1,5 +1,6 @@
 #include "screens/app_screen.h"
 
+#include "app/pages/table_page_draw.h"
 #include "screens/dialogs.h"
 #include "screens/page_frame.h"
 #include "ui/glyphs.h"
@@ -16,13 +17,25 @@ void draw_overlay(App& app, Screen& screen, int look, const GlyphSet& glyphs) {
     }
 }
 
+bool is_table_page(Page page) { return page == Page::Sessions || page == Page::Servers || page == Page::Models; }
+
 }  // namespace
 
 std::optional<CursorPos> draw_app(App& app, Screen& screen) {
     const int look = effective_look(app);
     const GlyphSet& glyphs = GlyphSet::choose(app.caps.unicode);
     app.click_targets.clear();
-    draw_page_frame(app, FrameExtras{}, screen);
+    FrameExtras extras;
+    if (is_table_page(app.page)) {
+        TablePageLine line = table_page_line(app);
+        extras.description = PageLine{std::move(line.text), line.role};
+    }
+    const FrameLayout layout = draw_page_frame(app, extras, screen);
+    if (layout.mode != FrameMode::TooSmall && is_table_page(app.page)) {
+        draw_table_page_content(app, screen,
+                                TableArea{layout.content_x, layout.content_y, layout.content_width, layout.content_bottom},
+                                app.click_targets);
+    }
     draw_overlay(app, screen, look, glyphs);
     return std::nullopt;
 }
