@@ -1,6 +1,7 @@
 #include "app/pages/page_tables.h"
 
 #include "app/navigation.h"
+#include "table/visible_order.h"
 
 namespace kelvo {
 
@@ -28,6 +29,20 @@ TableState& page_table_state(App& app, Page page) {
     if (page == Page::Sessions) return app.sessions_tables[sessions_view_key(app)];
     if (page == Page::Models) return app.models_tables[models_view_key(app)];
     return app.servers_table;
+}
+
+std::optional<std::string> highlighted_model(const App& app) {
+    return highlighted_key(models_table(app), shown_table_state(app, Page::Models));
+}
+
+void keep_model_highlight(App& app, const std::optional<std::string>& name) {
+    if (!name) return;
+    const Table table = models_table(app);
+    TableState& state = page_table_state(app, Page::Models);
+    const std::vector<std::size_t> order = visible_order(table, state);
+    for (std::size_t position = 0; position < order.size(); ++position) {
+        if (table.rows[order[position]].key == *name) state.highlight = static_cast<int>(position);
+    }
 }
 
 TableState shown_table_state(const App& app, Page page) {

@@ -2,6 +2,7 @@
 // make the rows from App whenever they are needed, and the table state of the view shown.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,11 @@ Table page_table(const App& app, Page page);
 
 // The state of the table shown on the page, created on first use.
 TableState& page_table_state(App& app, Page page);
+// The model highlighted on the Models page for the view's server, for keeping the highlight on
+// it when that server's list arrives: read it before applying the list, then put it back.
+std::optional<std::string> highlighted_model(const App& app);
+void keep_model_highlight(App& app, const std::optional<std::string>& name);
+
 // A copy of it for drawing code that may not create one.
 TableState shown_table_state(const App& app, Page page);
 

@@ -158,3 +158,27 @@ TEST(ModelLists, TheViewFollowsTheChatUntilOneIsChosen) {
 
 }  // namespace
 }  // namespace kelvo
+
+namespace kelvo {
+namespace {
+
+TEST(ModelLists, TheHighlightStaysOnTheSameNameWhenAListArrives) {
+    testing::PagesFixture fixture;
+    App app = fixture.build();
+    ServerState& local = app.servers["local"];
+    local.models = {"gemma", "mistral"};
+    testing::press(app, "4 j");
+    const std::optional<std::string> before = highlighted_model(app);
+    ASSERT_EQ(before, "mistral");
+    local.models = {"alpha", "beta", "gemma", "mistral"};
+    keep_model_highlight(app, before);
+    EXPECT_EQ(highlighted_model(app), "mistral");
+    EXPECT_EQ(page_table_state(app, Page::Models).highlight, 3);
+    // A name that is gone leaves the highlight where it was.
+    local.models = {"alpha"};
+    keep_model_highlight(app, before);
+    EXPECT_EQ(page_table_state(app, Page::Models).highlight, 3);
+}
+
+}  // namespace
+}  // namespace kelvo
