@@ -2,10 +2,8 @@
 // input or a read error. A small thread-safe queue that either side can close.
 #pragma once
 
-#include <chrono>
-#include <condition_variable>
-#include <deque>
-#include <mutex>
+#include "channel.h"
+
 #include <optional>
 #include <string>
 
@@ -22,25 +20,7 @@ struct InputMessage {
     static InputMessage error(std::string message) { return {Kind::Error, std::move(message)}; }
 };
 
-class InputChannel {
-public:
-    // False when the channel is closed: nobody is listening any more.
-    bool send(InputMessage message);
-
-    // The next message, waiting at most `limit`; none when the wait ran out, or when the channel
-    // is closed and empty.
-    std::optional<InputMessage> receive(std::chrono::milliseconds limit);
-
-    // Wakes a waiting receiver; later sends are refused, messages already queued can still be
-    // received.
-    void close();
-    bool closed() const;
-
-private:
-    mutable std::mutex mutex_;
-    std::condition_variable arrived_;
-    std::deque<InputMessage> queue_;
-    bool closed_ = false;
-};
+// The keyboard reader sends what it reads; the main loop receives it.
+using InputChannel = Channel<InputMessage>;
 
 }  // namespace kelvo

@@ -1,0 +1,65 @@
+#include "app/model_lists.h"
+
+#include <algorithm>
+
+#include "app/navigation.h"
+#include "app/pages/page_tables.h"
+#include "app/saving.h"
+#include "text/utf8.h"
+
+namespace kelvo {
+namespace {
+
+void apply_models_listed(App& app, const ModelsListed& listed) {
+    const auto found = app.servers.find(listed.server_id);
+    // An older request that came back after a newer one is dropped.
+    if (found == app.servers.end() || found->second.job_number != listed.job_number) return;
+    ServerState& state = found->second;
+    const std::optional<std::string> highlighted = highlighted_model(app);
+    state.busy = false;
+    if (listed.ok) {
+        std::vector<std::string> models = listed.models;
+        std::sort(models.begin(), models.end());
+        models.erase(std::unique(models.begin(), models.end()), models.end());
+        state.models = std::move(models);
+        state.model_count = state.models.size();
+        state.last_problem.reset();
+        state.health = state.models.empty() ? ServerHealth::NoModelList : ServerHealth::Online;
+    } else {
+        state.health = ServerHealth::NotReachable;
+        state.last_problem = listed.message;
+        const Server* current = chat_server(app, app.current().chat);
+        if (app.page == Page::Models && current != nullptr && current->id == listed.server_id) {
+            set_status(app, "Could not get the model list: " + listed.message, StatusKind::Problem);
+        }
+    }
+    keep_model_highlight(app, highlighted);
+    // A server offering exactly one model uses it by default.
+    for (Server& server : app.data.servers) {
+        if (server.id == listed.server_id && state.models.size() == 1 && trim_white_space(server.model).empty()) {
+            server.model = state.models.front();
+            save_data_file(app);
+        }
+    }
+}
+
+}  // namespace
+
+void start_requested_jobs(App& app, JobRunner& jobs) {
+    std::vector<ModelListRequest> requests = std::move(app.model_list_requests);
+    app.model_list_requests.clear();
+    const std::uint32_t timeout = std::clamp<std::uint32_t>(app.data.timeout, 5, 30);
+    for (const ModelListRequest& request : requests) {
+        const Server* server = find_server(app, request.server_id);
+        const auto state = app.servers.find(request.server_id);
+        // Only the latest request for a server still matters.
+        if (server == nullptr || state == app.servers.end() || state->second.job_number != request.job_number) continue;
+        jobs.start_model_list(*server, timeout, request.job_number);
+    }
+}
+
+void apply_job_event(App& app, const JobEvent& event) {
+    if (const ModelsListed* listed = std::get_if<ModelsListed>(&event)) apply_models_listed(app, *listed);
+}
+
+}  // namespace kelvo

@@ -1,0 +1,16 @@
+// Model lists: starting the jobs the pages asked for, and applying what they found.
+#pragma once
+
+#include "app/app.h"
+#include "jobs/job_event.h"
+#include "jobs/job_runner.h"
+
+namespace kelvo {
+
+// Starts a job for every model list the application asked for since the last call.
+void start_requested_jobs(App& app, JobRunner& jobs);
+
+// Applies one job event; events nobody waits for any more are dropped.
+void apply_job_event(App& app, const JobEvent& event);
+
+}  // namespace kelvo

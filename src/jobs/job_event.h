@@ -1,0 +1,22 @@
+// What background jobs report to the main thread. Each event carries the number of its job, so
+// the main thread can drop what no longer has anyone waiting for it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace kelvo {
+
+struct ModelsListed {
+    std::string server_id;
+    bool ok = false;
+    std::vector<std::string> models;  // when ok
+    std::string message;              // when not ok
+    std::uint64_t job_number = 0;
+};
+
+using JobEvent = std::variant<ModelsListed>;
+
+}  // namespace kelvo

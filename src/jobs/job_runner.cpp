@@ -1,0 +1,50 @@
+#include "jobs/job_runner.h"
+
+#include <exception>
+#include <thread>
+
+namespace kelvo {
+namespace {
+
+// Counts a job as running from its start until its last event has been sent.
+class RunningJob {
+public:
+    explicit RunningJob(std::shared_ptr<std::atomic<int>> counter) : counter_(std::move(counter)) { ++*counter_; }
+    RunningJob(RunningJob&& other) noexcept : counter_(std::move(other.counter_)) {}
+    RunningJob(const RunningJob&) = delete;
+    ~RunningJob() {
+        if (counter_) --*counter_;
+    }
+
+private:
+    std::shared_ptr<std::atomic<int>> counter_;
+};
+
+}  // namespace
+
+JobRunner::JobRunner(std::shared_ptr<const Backend> backend)
+    : backend_(std::move(backend)), events_(std::make_shared<Channel<JobEvent>>()),
+      running_(std::make_shared<std::atomic<int>>(0)) {}
+
+void JobRunner::start_model_list(const Server& server, std::uint32_t timeout_seconds, std::uint64_t job_number) {
+    std::thread([backend = backend_, events = events_, running = RunningJob(running_), server, timeout_seconds,
+                 job_number]() {
+        ModelsListed listed;
+        listed.server_id = server.id;
+        listed.job_number = job_number;
+        try {
+            auto models = backend->list_models(server, timeout_seconds);
+            listed.ok = models.ok();
+            if (models) {
+                listed.models = std::move(models.value());
+            } else {
+                listed.message = models.error();
+            }
+        } catch (const std::exception&) {
+            listed.message = kInternalJobError;
+        }
+        events->send(std::move(listed));
+    }).detach();
+}
+
+}  // namespace kelvo

@@ -1,0 +1,35 @@
+// Starts background jobs on threads of their own and collects what they report. A job copies its
+// inputs, never touches App, and sends its events over one channel that the main thread drains.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+#include "backend/backend.h"
+#include "channel.h"
+#include "jobs/job_event.h"
+#include "store/data_file.h"
+
+namespace kelvo {
+
+inline constexpr const char* kInternalJobError = "Kelvo hit an internal error while doing that. Nothing was lost; try again.";
+
+class JobRunner {
+public:
+    explicit JobRunner(std::shared_ptr<const Backend> backend);
+
+    // Asks the server for its models; ModelsListed follows, either way.
+    void start_model_list(const Server& server, std::uint32_t timeout_seconds, std::uint64_t job_number);
+
+    Channel<JobEvent>& events() { return *events_; }
+    // Jobs started and not yet finished sending.
+    int running() const { return running_->load(); }
+
+private:
+    std::shared_ptr<const Backend> backend_;
+    std::shared_ptr<Channel<JobEvent>> events_;
+    std::shared_ptr<std::atomic<int>> running_;
+};
+
+}  // namespace kelvo
