@@ -1,0 +1,64 @@
+// What the jobs call to talk to a model server: list its models, or send a chat and receive the
+// reply. One Backend serves the whole run (the HTTP one, or the built-in demo one) and is used
+// from several job threads at once, so implementations keep no per-request state.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "http/cancel_handle.h"
+#include "http/request_error.h"
+#include "result.h"
+#include "store/data_file.h"
+
+namespace kelvo {
+
+// The per-request settings, copied from the data file's defaults when a request starts.
+struct RequestOptions {
+    double temperature = kDefaultTemperature;
+    double top_p = kDefaultTopP;
+    std::uint32_t timeout = kDefaultTimeout;  // idle seconds per read or write
+    std::uint32_t max_tokens = 0;             // 0: not sent, the server decides
+    bool stream = true;
+};
+
+inline RequestOptions request_options(const DataFile& data) {
+    return RequestOptions{data.temperature, data.top_p, data.timeout, data.max_tokens, data.stream};
+}
+
+// One message as sent: role is "system", "user" or "assistant".
+struct ChatMessage {
+    std::string role;
+    std::string content;
+
+    bool operator==(const ChatMessage&) const = default;
+};
+
+// Model names sorted by byte order, without repeats.
+using ModelList = std::vector<std::string>;
+
+// Receives each piece of reply text in order, on the thread that runs send_chat, as soon as the
+// piece arrives. The view is only valid during the call.
+using OnText = std::function<void(std::string_view piece)>;
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+
+    virtual Result<ModelList, RequestError> list_models(const Server& server,
+                                                        std::uint32_t timeout_seconds) const = 0;
+
+    // Success also covers a request stopped through cancel: the caller knows it cancelled, and
+    // keeps the text that arrived before.
+    virtual Result<void, RequestError> send_chat(const Server& server, std::string_view model,
+                                                 const std::vector<ChatMessage>& messages,
+                                                 const RequestOptions& options,
+                                                 std::shared_ptr<CancelHandle> cancel,
+                                                 const OnText& on_text) const = 0;
+};
+
+}  // namespace kelvo

@@ -1,0 +1,27 @@
+// Reading a chat reply from a response whose status passed: whole, or streamed line by line.
+#pragma once
+
+#include <cstddef>
+
+#include "backend/backend.h"
+#include "http/http_response.h"
+
+namespace kelvo {
+
+// A reply that is not streamed is read up to this size; the rest is left unread.
+inline constexpr std::size_t kMaxWholeReplyBytes = 64u << 20;
+
+// What came of reading a reply. A stop through the cancel handle counts as success.
+struct ReplyOutcome {
+    Result<void, RequestError> result;
+    bool text_passed = false;  // on_text got some text: the failure is not about the dialect
+};
+
+// The whole body as one JSON answer; on_text gets its text once, even when it is empty.
+ReplyOutcome read_whole_reply(ApiKind api, ResponseBody& body, const CancelHandle& cancel, const OnText& on_text);
+
+// The body as a stream of lines; on_text gets each piece as soon as its line is in.
+ReplyOutcome read_streamed_reply(ApiKind api, ResponseBody& body, const CancelHandle& cancel,
+                                 const OnText& on_text);
+
+}  // namespace kelvo

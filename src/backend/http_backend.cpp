@@ -1,0 +1,47 @@
+#include "backend/http_backend.h"
+
+#include "backend/chat_reply.h"
+#include "backend/dialect.h"
+#include "backend/model_list.h"
+#include "backend/request_body.h"
+#include "backend/status_check.h"
+#include "backend/wrong_dialect.h"
+#include "http/send_request.h"
+#include "http/server_address.h"
+
+namespace kelvo {
+namespace {
+
+ReplyOutcome exchange_chat(const Server& server, std::string_view model, const std::vector<ChatMessage>& messages,
+                           const RequestOptions& options, const std::shared_ptr<CancelHandle>& cancel,
+                           const OnText& on_text) {
+    const auto address = parse_server_address(server.url);
+    if (!address) return ReplyOutcome{RequestError{address.error(), std::nullopt}};
+    const std::string body = chat_request_body(server.api, model, messages, options);
+    auto response = send_request(server, *address, "POST", chat_path(server.api), body, options.timeout, cancel);
+    if (!response) return ReplyOutcome{response.failure()};
+    if (auto status = check_status(*response); !status) return ReplyOutcome{status.failure()};
+    return options.stream ? read_streamed_reply(server.api, response->body, *cancel, on_text)
+                          : read_whole_reply(server.api, response->body, *cancel, on_text);
+}
+
+}  // namespace
+
+Result<ModelList, RequestError> HttpBackend::list_models(const Server& server, std::uint32_t timeout_seconds) const {
+    auto models = fetch_model_list(server, timeout_seconds);
+    if (!models) return check_wrong_dialect(server, models.failure());
+    return models;
+}
+
+Result<void, RequestError> HttpBackend::send_chat(const Server& server, std::string_view model,
+                                                  const std::vector<ChatMessage>& messages,
+                                                  const RequestOptions& options, std::shared_ptr<CancelHandle> cancel,
+                                                  const OnText& on_text) const {
+    if (!cancel) cancel = std::make_shared<CancelHandle>();
+    ReplyOutcome outcome = exchange_chat(server, model, messages, options, cancel, on_text);
+    if (outcome.result.ok() || cancel->is_cancelled()) return {};
+    if (outcome.text_passed) return outcome.result;
+    return check_wrong_dialect(server, outcome.result.failure());
+}
+
+}  // namespace kelvo

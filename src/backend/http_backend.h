@@ -1,0 +1,18 @@
+// The Backend that talks to real servers over HTTP (or HTTPS through curl). It holds nothing, so
+// one instance serves every job thread at once.
+#pragma once
+
+#include "backend/backend.h"
+
+namespace kelvo {
+
+class HttpBackend final : public Backend {
+public:
+    Result<ModelList, RequestError> list_models(const Server& server, std::uint32_t timeout_seconds) const override;
+
+    Result<void, RequestError> send_chat(const Server& server, std::string_view model,
+                                         const std::vector<ChatMessage>& messages, const RequestOptions& options,
+                                         std::shared_ptr<CancelHandle> cancel, const OnText& on_text) const override;
+};
+
+}  // namespace kelvo

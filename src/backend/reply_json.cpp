@@ -1,0 +1,82 @@
+#include "backend/reply_json.h"
+
+#include "text/utf8.h"
+
+namespace kelvo {
+namespace {
+
+// The content string of an object member that is itself an object, or nullptr.
+const JsonValue* content_of(const JsonValue& value, std::string_view member) {
+    const JsonValue* holder = get(value, member);
+    if (holder == nullptr || !holder->is_object()) return nullptr;
+    const JsonValue* content = get(*holder, "content");
+    return content != nullptr && content->is_string() ? content : nullptr;
+}
+
+const JsonValue* first_choice(const JsonValue& value) {
+    const JsonValue* choices = get(value, "choices");
+    if (choices == nullptr || !choices->is_array() || choices->as_array().empty()) return nullptr;
+    const JsonValue& first = choices->as_array().front();
+    return first.is_object() ? &first : nullptr;
+}
+
+}  // namespace
+
+std::string_view reply_text(ApiKind api, const JsonValue& value) {
+    if (api == ApiKind::Ollama) {
+        const JsonValue* content = content_of(value, "message");
+        return content != nullptr ? std::string_view(content->as_string()) : std::string_view();
+    }
+    const JsonValue* choice = first_choice(value);
+    if (choice == nullptr) return {};
+    if (const JsonValue* content = content_of(*choice, "delta")) return content->as_string();
+    if (const JsonValue* content = content_of(*choice, "message")) return content->as_string();
+    const JsonValue* text = get(*choice, "text");
+    return text != nullptr && text->is_string() ? std::string_view(text->as_string()) : std::string_view();
+}
+
+bool reply_finished(const JsonValue& value) {
+    const JsonValue* choice = first_choice(value);
+    if (choice == nullptr) return false;
+    const JsonValue* reason = get(*choice, "finish_reason");
+    return reason != nullptr && !reason->is_null();
+}
+
+bool reply_done(const JsonValue& value) {
+    const JsonValue* done = get(value, "done");
+    return done != nullptr && done->is_bool() && done->as_bool();
+}
+
+std::optional<std::string> carried_error(const JsonValue& value) {
+    const JsonValue* error = get(value, "error");
+    if (error == nullptr || error->is_null()) return std::nullopt;
+    return json_error_text(value);
+}
+
+std::string json_error_text(const JsonValue& value) {
+    const JsonValue* error = get(value, "error");
+    const JsonValue& subject = error != nullptr ? *error : value;
+    if (subject.is_string()) return std::string(first_characters(subject.as_string(), kMaxErrorTextCharacters));
+    if (const JsonValue* message = get(subject, "message"); message != nullptr && message->is_string()) {
+        return std::string(first_characters(message->as_string(), kMaxErrorTextCharacters));
+    }
+    return std::string(first_characters(to_compact(subject), kMaxErrorTextCharacters));
+}
+
+std::string body_error_text(std::string_view body) {
+    const JsonParseResult parsed = parse(body);
+    if (parsed) return json_error_text(parsed.value());
+    return std::string(first_characters(trim_white_space(body), kMaxErrorTextCharacters));
+}
+
+std::string json_error_position(const JsonError& error) {
+    return error.message + " at byte " + std::to_string(error.offset);
+}
+
+std::string_view first_characters(std::string_view text, std::size_t count) {
+    std::size_t pos = 0;
+    for (std::size_t taken = 0; taken < count && pos < text.size(); ++taken) decode_utf8(text, pos);
+    return text.substr(0, pos);
+}
+
+}  // namespace kelvo

@@ -1,0 +1,45 @@
+// Reading the parts of a server's JSON answers that matter: the reply text, the end marks, and
+// the text of an error, in both dialects.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "json/json.h"
+#include "store/data_file.h"
+
+namespace kelvo {
+
+// Error texts are cut to this many characters, without a mark.
+inline constexpr std::size_t kMaxErrorTextCharacters = 400;
+
+// The piece of reply text an answer carries, empty when it carries none; a view into value.
+// OpenAI-compatible: the first element of choices, then its delta.content, else message.content,
+// else text. Ollama: message.content.
+std::string_view reply_text(ApiKind api, const JsonValue& value);
+
+// OpenAI-compatible: the first choice has a finish_reason that is not null.
+bool reply_finished(const JsonValue& value);
+
+// Ollama: the object's done member is true.
+bool reply_done(const JsonValue& value);
+
+// The error text of an answer whose error member is not null; nothing for any other answer.
+std::optional<std::string> carried_error(const JsonValue& value);
+
+// The words of an error in JSON: the error member's value when there is one, then a string
+// as itself, an object's message string, or anything else as compact JSON; cut to 400 characters.
+std::string json_error_text(const JsonValue& value);
+
+// The error text of a whole body: as above when it is JSON, else the trimmed body, cut the same way.
+std::string body_error_text(std::string_view body);
+
+// "{message} at byte {offset}", how a JSON read error appears inside messages.
+std::string json_error_position(const JsonError& error);
+
+// The first count characters of text (valid UTF-8).
+std::string_view first_characters(std::string_view text, std::size_t count);
+
+}  // namespace kelvo
