@@ -3,10 +3,12 @@
 #include <unistd.h>
 
 #include "app/app_keys.h"
+#include "backend/http_backend.h"
 #include "cli/console.h"
 #include "cli/program.h"
 #include "keys/key_script.h"
 #include "screens/app_screen.h"
+#include "session/settle.h"
 #include "session/start_app.h"
 #include "term/caps_reader.h"
 #include "term/environment.h"
@@ -47,12 +49,14 @@ int run_dump(const StartOptions& options) {
 
     // Each step meets the screen as the last frame left it, as a key in a terminal would: clicks
     // find their targets, and drawing settles scroll positions.
+    JobRunner jobs(std::make_shared<HttpBackend>());
+    settle(*app, jobs);
     Screen screen(size.columns, size.rows);
     draw_app(*app, screen);
     for (const KeyScriptStep& step : *steps) {
         if (app->quit) break;
-        if (step.wait) continue;
-        handle_key(*app, step.key);
+        if (!step.wait) handle_key(*app, step.key);
+        settle(*app, jobs);
         screen = Screen(size.columns, size.rows);
         draw_app(*app, screen);
     }

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "app/saving.h"
+#include "backend/http_backend.h"
 #include "cli/console.h"
 #include "cli/program.h"
 #include "session/main_loop.h"
@@ -37,7 +38,8 @@ int run_interactive(const StartOptions& options) {
         return kExitError;
     }
 
-    const LoopEnd end = MainLoop(*app, terminal, input).run();
+    JobRunner jobs(std::make_shared<HttpBackend>());
+    const LoopEnd end = MainLoop(*app, terminal, input, jobs).run();
     reader.stop();
     terminal.leave_full_screen();
 

@@ -5,6 +5,7 @@
 #include "app/app_keys.h"
 #include "date/clock.h"
 #include "screens/app_screen.h"
+#include "session/settle.h"
 #include "term/terminal_output.h"
 #include "term/window_size.h"
 
@@ -23,8 +24,8 @@ std::string current_minute(const kelvo::Clock& clock) { return now(clock).substr
 
 }  // namespace
 
-MainLoop::MainLoop(App& app, TerminalSession& terminal, InputChannel& input)
-    : app_(app), terminal_(terminal), input_(input), last_tick_(Clock::now()), last_size_(Clock::now()),
+MainLoop::MainLoop(App& app, TerminalSession& terminal, InputChannel& input, JobRunner& jobs)
+    : app_(app), terminal_(terminal), input_(input), jobs_(jobs), last_tick_(Clock::now()), last_size_(Clock::now()),
       minute_shown_(current_minute(app.clock)) {}
 
 void MainLoop::keep_mouse_in_step() {
@@ -86,8 +87,8 @@ void MainLoop::tick() {
         measure_offset(app_.clock);
         if (app_.screen.clock != ClockStyle::Off) redraw_pending_ = true;
     }
-    // Arriving replies show their running seconds.
-    if (replies_arriving(app_) > 0) redraw_pending_ = true;
+    // Arriving replies show their running seconds; other work shows its progress.
+    if (replies_arriving(app_) > 0 || jobs_.running() > 0) redraw_pending_ = true;
 }
 
 void MainLoop::check_size() {
@@ -116,6 +117,7 @@ LoopEnd MainLoop::run() {
             if (std::optional<std::string> failure = handle_key_guarded(*esc)) return LoopEnd{failure};
             redraw_pending_ = true;
         }
+        if (apply_waiting_events(app_, jobs_)) redraw_pending_ = true;
         tick();
         check_size();
         if (app_.shell_requested) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/app.h"
+#include "jobs/job_runner.h"
 #include "keys/input_decoder.h"
 #include "term/input_channel.h"
 #include "term/terminal_session.h"
@@ -21,7 +22,7 @@ struct LoopEnd {
 
 class MainLoop {
 public:
-    MainLoop(App& app, TerminalSession& terminal, InputChannel& input);
+    MainLoop(App& app, TerminalSession& terminal, InputChannel& input, JobRunner& jobs);
 
     LoopEnd run();
 
@@ -39,6 +40,7 @@ private:
     App& app_;
     TerminalSession& terminal_;
     InputChannel& input_;
+    JobRunner& jobs_;
     InputDecoder decoder_;
     FrameRenderer renderer_;
     bool redraw_pending_ = true;
