@@ -5,6 +5,7 @@
 #include "app/navigation.h"
 #include "app/pages/page_tables.h"
 #include "app/saving.h"
+#include "text/clean.h"
 #include "text/utf8.h"
 
 namespace kelvo {
@@ -18,7 +19,9 @@ void apply_models_listed(App& app, const ModelsListed& listed) {
     const std::optional<std::string> highlighted = highlighted_model(app);
     state.busy = false;
     if (listed.ok) {
-        std::vector<std::string> models = listed.models;
+        // Names come from the server: nothing in them may drive the terminal.
+        std::vector<std::string> models;
+        for (const std::string& name : listed.models) models.push_back(clean_text(name));
         std::sort(models.begin(), models.end());
         models.erase(std::unique(models.begin(), models.end()), models.end());
         state.models = std::move(models);
@@ -26,11 +29,12 @@ void apply_models_listed(App& app, const ModelsListed& listed) {
         state.last_problem.reset();
         state.health = state.models.empty() ? ServerHealth::NoModelList : ServerHealth::Online;
     } else {
+        const std::string message = clean_text(listed.message);
         state.health = ServerHealth::NotReachable;
-        state.last_problem = listed.message;
+        state.last_problem = message;
         const Server* current = chat_server(app, app.current().chat);
         if (app.page == Page::Models && current != nullptr && current->id == listed.server_id) {
-            set_status(app, "Could not get the model list: " + listed.message, StatusKind::Problem);
+            set_status(app, "Could not get the model list: " + message, StatusKind::Problem);
         }
     }
     keep_model_highlight(app, highlighted);

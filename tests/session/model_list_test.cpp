@@ -52,8 +52,8 @@ TEST(ModelListJobs, OnlyTheLatestAnswerCounts) {
     ask_for_model_list(app, "openai-local", true);
     const std::uint64_t second = app.servers.at("openai-local").job_number;
 
-    apply_job_event(app, listed("openai-local", second, {"b", "a", "b"}));
-    EXPECT_EQ(app.servers.at("openai-local").models, (std::vector<std::string>{"a", "b"}));
+    apply_job_event(app, listed("openai-local", second, {"b", "a", "b", "\x1b]0;owned\x07" "c"}));
+    EXPECT_EQ(app.servers.at("openai-local").models, (std::vector<std::string>{"a", "b", "c"}));
     EXPECT_EQ(app.servers.at("openai-local").health, ServerHealth::Online);
     EXPECT_FALSE(app.servers.at("openai-local").busy);
     apply_job_event(app, listed("openai-local", first, {"old"}));  // late and stale: dropped
@@ -67,7 +67,7 @@ TEST(ModelListJobs, OnlyTheLatestAnswerCounts) {
     failed.job_number = app.servers.at("openai-local").job_number;
     apply_job_event(app, failed);
     EXPECT_EQ(app.servers.at("openai-local").health, ServerHealth::NotReachable);
-    EXPECT_EQ(app.servers.at("openai-local").models.size(), 2u);
+    EXPECT_EQ(app.servers.at("openai-local").models.size(), 3u);
     EXPECT_EQ(app.servers.at("openai-local").last_problem, "Cannot reach the server");
 }
 
