@@ -57,7 +57,7 @@ TEST(ModelListJobs, OnlyTheLatestAnswerCounts) {
     EXPECT_EQ(app.servers.at("openai-local").health, ServerHealth::Online);
     EXPECT_FALSE(app.servers.at("openai-local").busy);
     apply_job_event(app, listed("openai-local", first, {"old"}));  // late and stale: dropped
-    EXPECT_EQ(app.servers.at("openai-local").models, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(app.servers.at("openai-local").models, (std::vector<std::string>{"a", "b", "c"}));
 
     // A failed refresh keeps the old list but says the server is not reachable.
     ask_for_model_list(app, "openai-local", true);
