@@ -24,6 +24,17 @@ void log_key(App& app, const KeyEvent& key) {
     while (app.key_log.size() > kKeyLogLength) app.key_log.pop_front();
 }
 
+// The scrolling keys of help and text views. Moving down is not limited here: the drawing shows
+// at most the last page and stores the offset back.
+void scroll_text(int& offset, const KeyEvent& key) {
+    if (key.kind == KeyKind::Up || is_char(key, 'k')) offset = std::max(0, offset - 1);
+    if (key.kind == KeyKind::Down || is_char(key, 'j')) offset += 1;
+    if (key.kind == KeyKind::PageUp) offset = std::max(0, offset - 10);
+    if (key.kind == KeyKind::PageDown || is_char(key, ' ')) offset += 10;
+    if (key.kind == KeyKind::Home || is_char(key, 'g')) offset = 0;
+    if (key.kind == KeyKind::End || is_char(key, 'G')) offset = 1 << 30;
+}
+
 void open_help(App& app, HelpContext context) {
     HelpOverlay help;
     help.context = context;
@@ -49,14 +60,7 @@ void help_key(App& app, HelpOverlay& help, const KeyEvent& key) {
         }
         return;
     }
-    int& offset = help.scroll;
-    if (key.kind == KeyKind::Up || is_char(key, 'k')) offset = std::max(0, offset - 1);
-    if (key.kind == KeyKind::Down || is_char(key, 'j')) offset += 1;
-    if (key.kind == KeyKind::PageUp) offset = std::max(0, offset - 10);
-    if (key.kind == KeyKind::PageDown || is_char(key, ' ')) offset += 10;
-    if (key.kind == KeyKind::Home || is_char(key, 'g')) offset = 0;
-    // The drawing shows at most the last page.
-    if (key.kind == KeyKind::End || is_char(key, 'G')) offset = 1 << 30;
+    scroll_text(help.scroll, key);
 }
 
 void text_view_key(App& app, TextViewOverlay& view, const KeyEvent& key) {
@@ -64,13 +68,7 @@ void text_view_key(App& app, TextViewOverlay& view, const KeyEvent& key) {
         app.overlay.close();
         return;
     }
-    int& offset = view.scroll;
-    if (key.kind == KeyKind::Up || is_char(key, 'k')) offset = std::max(0, offset - 1);
-    if (key.kind == KeyKind::Down || is_char(key, 'j')) offset += 1;
-    if (key.kind == KeyKind::PageUp) offset = std::max(0, offset - 10);
-    if (key.kind == KeyKind::PageDown || is_char(key, ' ')) offset += 10;
-    if (key.kind == KeyKind::Home || is_char(key, 'g')) offset = 0;
-    if (key.kind == KeyKind::End || is_char(key, 'G')) offset = 1 << 30;
+    scroll_text(view.scroll, key);
 }
 
 void confirm_key(App& app, const KeyEvent& key) {
