@@ -10,7 +10,9 @@ namespace kelvo {
 namespace {
 
 void draw_overlay(App& app, Screen& screen, int look, const GlyphSet& glyphs) {
-    if (const ConfirmOverlay* confirm = app.overlay.as<ConfirmOverlay>()) {
+    if (const HelpOverlay* help = app.overlay.as<HelpOverlay>()) {
+        draw_help_box(screen, *help, look, glyphs);
+    } else if (const ConfirmOverlay* confirm = app.overlay.as<ConfirmOverlay>()) {
         draw_confirm_dialog(screen, *confirm, look, glyphs, app.click_targets);
     } else if (TextViewOverlay* view = app.overlay.as<TextViewOverlay>()) {
         draw_text_view(screen, *view, look, glyphs, app.click_targets);
