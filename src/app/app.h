@@ -13,6 +13,7 @@
 #include "app/open_chat.h"
 #include "app/overlay.h"
 #include "app/page.h"
+#include "app/reply_request.h"
 #include "app/server_state.h"
 #include "app/status.h"
 #include "date/clock.h"
@@ -76,6 +77,8 @@ struct App {
     std::map<std::string, ServerState> servers;  // by server id
     // Model-list jobs waiting to be started; the job system drains this after each key.
     std::vector<ModelListRequest> model_list_requests;
+    // Replies waiting to be sent; the job system drains this after each key, like the above.
+    std::vector<ReplyRequest> reply_requests;
 
     Overlay overlay;
     std::optional<StatusMessage> status;

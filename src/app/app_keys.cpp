@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/confirm.h"
+#include "app/chat_page.h"
 #include "app/navigation.h"
 #include "app/pages/table_page_keys.h"
 #include "app/page_keys.h"
@@ -284,17 +285,10 @@ void handle_key(App& app, const KeyEvent& key) {
         return;
     }
     if (app.page == Page::Chat && app.editing) {
-        // The message box: sending and its other keys come with the Chat page; until then it edits.
-        if (key.kind == KeyKind::Esc) {
-            app.editing = false;
-        } else if (key.kind == KeyKind::Function && key.number == 1) {
+        if (key.kind == KeyKind::Function && key.number == 1) {
             open_help(app, HelpContext::WritingMessage);
-        } else if (key.kind == KeyKind::Function && key.number == 2) {
-            app.shell_requested = true;
-        } else if (is_ctrl(key, 'l')) {
-            app.redraw_all = true;
         } else {
-            app.current().message_box.apply_key(key);
+            message_box_key(app, key);
         }
         return;
     }

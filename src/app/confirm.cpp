@@ -1,6 +1,7 @@
 #include "app/confirm.h"
 
 #include "app/pages/deleting.h"
+#include "app/chat_page.h"
 #include "app/replies.h"
 
 namespace kelvo {
@@ -15,6 +16,15 @@ void answer_yes(App& app, const ConfirmAction& action) {
         delete_chat(app, chat->id);
     } else if (const auto* server = std::get_if<DeleteServer>(&action)) {
         delete_server(app, server->id);
+    } else if (std::holds_alternative<ClearChat>(action)) {
+        clear_chat(app, app.current_chat);
+    } else if (const auto* tab = std::get_if<CloseReplyingChat>(&action)) {
+        for (std::size_t i = 0; i < app.open_chats.size(); ++i) {
+            if (app.open_chats[i].tab_id != tab->tab_id) continue;
+            stop_reply(app, i);
+            close_chat(app, i);
+            break;
+        }
     }
 }
 

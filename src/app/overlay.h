@@ -1,6 +1,7 @@
 // The one modal layer that may lie over a page, and what a confirmation does.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <variant>
@@ -39,7 +40,12 @@ struct DeleteChat {
 struct DeleteServer {
     std::string id;
 };
-using ConfirmAction = std::variant<QuitWhileReplying, QuitUnsaved, DeleteChat, DeleteServer>;
+struct ClearChat {};
+struct CloseReplyingChat {
+    std::uint64_t tab_id = 0;
+};
+using ConfirmAction =
+    std::variant<QuitWhileReplying, QuitUnsaved, DeleteChat, DeleteServer, ClearChat, CloseReplyingChat>;
 
 struct ConfirmOverlay {
     std::string title;

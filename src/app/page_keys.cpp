@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/pages/table_page_keys.h"
+#include "app/chat_page.h"
 #include "app/saving.h"
 
 namespace kelvo {
@@ -34,7 +35,7 @@ void handle_page_key(App& app, const KeyEvent& key) {
             table_page_key(app, key);
             return;
         case Page::Chat:
-            if (is_char(key, 'w') && !app.editing) save_everything(app);
+            if (key.kind != KeyKind::Paste) chat_page_key(app, key);
             return;
         case Page::Checks:
         case Page::Settings:

@@ -3,12 +3,115 @@
 #include <chrono>
 #include <cstdio>
 
+#include "app/navigation.h"
 #include "app/saving.h"
 #include "http/cancel_handle.h"
 #include "store/identifiers.h"
+#include "text/clean.h"
 #include "text/utf8.h"
 
 namespace kelvo {
+namespace {
+
+std::optional<std::size_t> chat_waiting_for(const App& app, std::uint64_t job_number) {
+    for (std::size_t i = 0; i < app.open_chats.size(); ++i) {
+        const OpenChat& open = app.open_chats[i];
+        if (open.reply && open.reply->job_number == job_number) return i;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::vector<ChatMessage> messages_to_send(const Chat& chat, const DataFile& data, bool regenerate) {
+    std::vector<const Message*> kept;
+    for (const Message& message : chat.messages) {
+        if (message.role != Role::Other) kept.push_back(&message);
+    }
+    if (data.memory_messages > 0 && kept.size() > data.memory_messages) {
+        kept.erase(kept.begin(), kept.end() - data.memory_messages);
+    }
+    while (!kept.empty() && kept.front()->role == Role::Assistant) kept.erase(kept.begin());
+
+    std::vector<ChatMessage> messages;
+    const std::string instructions(trim_white_space(chat.system_prompt.value_or(data.system_prompt)));
+    if (!instructions.empty()) messages.push_back(ChatMessage{"system", instructions});
+    for (const Message* message : kept) {
+        const std::string role = message->role == Role::User ? "user" : "assistant";
+        if (!messages.empty() && messages.back().role == role) {
+            messages.back().content += "\n\n" + message->content;
+        } else {
+            messages.push_back(ChatMessage{role, message->content});
+        }
+    }
+    if (regenerate && !messages.empty() && messages.back().role == "assistant") messages.pop_back();
+    return messages;
+}
+
+void start_reply(App& app, std::size_t index, bool regenerate, std::optional<std::size_t> replaces) {
+    OpenChat& open = app.open_chats[index];
+    const Server* server = chat_server(app, open.chat);
+    const std::string model = chat_model(app, open.chat);
+    if (server == nullptr || model.empty()) {
+        set_status(app, "No model chosen for this chat. Press Esc, then m (or 4 for the Models page).",
+                   StatusKind::Problem);
+        return;
+    }
+    ReplyRequest request;
+    request.job_number = app.next_job_number++;
+    request.server = *server;
+    request.model = model;
+    request.messages = messages_to_send(open.chat, app.data, regenerate);
+    request.options = request_options(app.data);
+    request.cancel = std::make_shared<CancelHandle>();
+
+    ArrivingReply reply;
+    reply.job_number = request.job_number;
+    reply.cancel = request.cancel;
+    reply.started = std::chrono::steady_clock::now();
+    reply.server_name = server->name;
+    reply.server_id = server->id;
+    reply.model = model;
+    reply.regenerate = regenerate;
+    reply.replaces = replaces;
+    open.reply = std::move(reply);
+    if (index == app.current_chat) set_status(app, "Waiting for " + server->name + "…", StatusKind::Notice);
+    app.reply_requests.push_back(std::move(request));
+}
+
+void regenerate_reply(App& app, std::size_t index) {
+    OpenChat& open = app.open_chats[index];
+    if (open.replying()) return;
+    const std::vector<Message>& messages = open.chat.messages;
+    std::optional<std::size_t> last_user;
+    std::optional<std::size_t> last_assistant;
+    for (std::size_t i = 0; i < messages.size(); ++i) {
+        if (messages[i].role == Role::User) last_user = i;
+        if (messages[i].role == Role::Assistant) last_assistant = i;
+    }
+    if (!last_user) {
+        set_status(app, "There is nothing to regenerate yet.", StatusKind::Notice);
+        return;
+    }
+    std::optional<std::size_t> replaces;
+    if (last_assistant && *last_assistant > *last_user) replaces = last_assistant;
+    open.last_error.reset();
+    open.scroll = 0;
+    start_reply(app, index, true, replaces);
+}
+
+void add_reply_text(App& app, std::uint64_t job_number, const std::string& text) {
+    const std::optional<std::size_t> index = chat_waiting_for(app, job_number);
+    if (!index) return;
+    // Each piece is cleaned by itself, so nothing from the server can drive the terminal.
+    app.open_chats[*index].reply->text += clean_text(text);
+}
+
+void end_reply(App& app, std::uint64_t job_number, const std::optional<std::string>& error) {
+    const std::optional<std::size_t> index = chat_waiting_for(app, job_number);
+    if (!index) return;
+    finish_reply(app, *index, false, error ? std::optional<std::string>(clean_text(*error)) : std::nullopt);
+}
 
 void finish_reply(App& app, std::size_t index, bool stopped, const std::optional<std::string>& error) {
     if (index >= app.open_chats.size()) return;

@@ -1,13 +1,33 @@
-// How an arriving reply ends: finished, failed or stopped.
+// Replies: starting them, taking their text as it arrives, and how they end (finished, failed
+// or stopped).
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 
 #include "app/app.h"
 
 namespace kelvo {
+
+// Asks the chat's server and model for a reply to open chat `index`. With `regenerate`, the
+// reply replaces message `replaces` (when given) once it has text.
+void start_reply(App& app, std::size_t index, bool regenerate, std::optional<std::size_t> replaces);
+
+// r and Ctrl-R: asks again for the last reply.
+void regenerate_reply(App& app, std::size_t index);
+
+// The messages a request sends: the conversation within the memory limit, starting with a user
+// message, neighbours of one role joined, the instructions first; a regenerated reply's old
+// answer left out.
+std::vector<ChatMessage> messages_to_send(const Chat& chat, const DataFile& data, bool regenerate);
+
+// A piece of text for the reply of job `job_number`; dropped when no chat waits for it.
+void add_reply_text(App& app, std::uint64_t job_number, const std::string& text);
+
+// The reply of job `job_number` ended, with an error or without.
+void end_reply(App& app, std::uint64_t job_number, const std::optional<std::string>& error);
 
 // Ends the reply of open chat `index`: keeps what arrived as an assistant message, saves the
 // chat, says how it went and marks the chat unread when it finished out of sight.

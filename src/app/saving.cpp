@@ -22,7 +22,9 @@ void save_chat(App& app, std::size_t index) {
     if (index >= app.open_chats.size()) return;
     OpenChat& open = app.open_chats[index];
     if (!open.dirty) return;
-    if (open.chat.messages.empty()) {
+    // A chat without messages is not worth a file; but one that has a file (it was cleared) is
+    // written, or its old messages would come back at the next start.
+    if (open.chat.messages.empty() && !app.chats.has(open.chat.id)) {
         open.dirty = false;
         return;
     }

@@ -17,6 +17,21 @@ struct ModelsListed {
     std::uint64_t job_number = 0;
 };
 
-using JobEvent = std::variant<ModelsListed>;
+struct ReplyText {
+    std::string text;  // a piece of the reply, as received
+    std::uint64_t job_number = 0;
+};
+
+// The reply ended well, or was stopped through its cancel handle.
+struct ReplyDone {
+    std::uint64_t job_number = 0;
+};
+
+struct ReplyFailed {
+    std::string message;
+    std::uint64_t job_number = 0;
+};
+
+using JobEvent = std::variant<ModelsListed, ReplyText, ReplyDone, ReplyFailed>;
 
 }  // namespace kelvo

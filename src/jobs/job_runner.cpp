@@ -47,4 +47,26 @@ void JobRunner::start_model_list(const Server& server, std::uint32_t timeout_sec
     }).detach();
 }
 
+void JobRunner::start_reply(const Server& server, std::string model, std::vector<ChatMessage> messages,
+                            const RequestOptions& options, std::shared_ptr<CancelHandle> cancel,
+                            std::uint64_t job_number) {
+    std::thread([backend = backend_, events = events_, running = RunningJob(running_), server,
+                 model = std::move(model), messages = std::move(messages), options, cancel = std::move(cancel),
+                 job_number]() {
+        try {
+            const auto on_text = [&](std::string_view piece) {
+                events->send(ReplyText{std::string(piece), job_number});
+            };
+            auto sent = backend->send_chat(server, model, messages, options, cancel, on_text);
+            if (sent) {
+                events->send(ReplyDone{job_number});
+            } else {
+                events->send(ReplyFailed{sent.error(), job_number});
+            }
+        } catch (const std::exception&) {
+            events->send(ReplyFailed{kInternalJobError, job_number});
+        }
+    }).detach();
+}
+
 }  // namespace kelvo

@@ -22,6 +22,10 @@ public:
     // Asks the server for its models; ModelsListed follows, either way.
     void start_model_list(const Server& server, std::uint32_t timeout_seconds, std::uint64_t job_number);
 
+    // Sends the chat; ReplyText for every piece as it arrives, then ReplyDone or ReplyFailed.
+    void start_reply(const Server& server, std::string model, std::vector<ChatMessage> messages,
+                     const RequestOptions& options, std::shared_ptr<CancelHandle> cancel, std::uint64_t job_number);
+
     Channel<JobEvent>& events() { return *events_; }
     // Jobs started and not yet finished sending.
     int running() const { return running_->load(); }

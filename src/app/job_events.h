@@ -1,4 +1,4 @@
-// Model lists: starting the jobs the pages asked for, and applying what they found.
+// Background jobs from the application side: starting what it asked for, applying what they report.
 #pragma once
 
 #include "app/app.h"

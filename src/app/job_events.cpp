@@ -1,9 +1,10 @@
-#include "app/model_lists.h"
+#include "app/job_events.h"
 
 #include <algorithm>
 
 #include "app/navigation.h"
 #include "app/pages/page_tables.h"
+#include "app/replies.h"
 #include "app/saving.h"
 #include "text/clean.h"
 #include "text/utf8.h"
@@ -53,6 +54,11 @@ void start_requested_jobs(App& app, JobRunner& jobs) {
     std::vector<ModelListRequest> requests = std::move(app.model_list_requests);
     app.model_list_requests.clear();
     const std::uint32_t timeout = std::clamp<std::uint32_t>(app.data.timeout, 5, 30);
+    for (ReplyRequest& reply : app.reply_requests) {
+        jobs.start_reply(reply.server, std::move(reply.model), std::move(reply.messages), reply.options,
+                         std::move(reply.cancel), reply.job_number);
+    }
+    app.reply_requests.clear();
     for (const ModelListRequest& request : requests) {
         const Server* server = find_server(app, request.server_id);
         const auto state = app.servers.find(request.server_id);
@@ -63,7 +69,15 @@ void start_requested_jobs(App& app, JobRunner& jobs) {
 }
 
 void apply_job_event(App& app, const JobEvent& event) {
-    if (const ModelsListed* listed = std::get_if<ModelsListed>(&event)) apply_models_listed(app, *listed);
+    if (const ModelsListed* listed = std::get_if<ModelsListed>(&event)) {
+        apply_models_listed(app, *listed);
+    } else if (const ReplyText* text = std::get_if<ReplyText>(&event)) {
+        add_reply_text(app, text->job_number, text->text);
+    } else if (const ReplyDone* done = std::get_if<ReplyDone>(&event)) {
+        end_reply(app, done->job_number, std::nullopt);
+    } else if (const ReplyFailed* failed = std::get_if<ReplyFailed>(&event)) {
+        end_reply(app, failed->job_number, failed->message);
+    }
 }
 
 }  // namespace kelvo

@@ -1,0 +1,30 @@
+// The Chat page: its keys, the message box, sending, and closing or clearing a chat.
+#pragma once
+
+#include <cstddef>
+
+#include "app/app.h"
+#include "keys/key_event.h"
+
+namespace kelvo {
+
+// Keys on the Chat page while the message box does not have them (after the global keys).
+void chat_page_key(App& app, const KeyEvent& key);
+
+// Keys while the message box has them.
+void message_box_key(App& app, const KeyEvent& key);
+
+// Enter in the box: sends the text (and attachments) of the current chat.
+void send_message(App& app);
+
+// Saves the chat and removes its tab; the reply must not be arriving.
+void close_chat(App& app, std::size_t index);
+
+// Stops an arriving reply and removes every message, attachment and the last error.
+void clear_chat(App& app, std::size_t index);
+
+// The chat's title from the first message: its first line, trimmed, at most 42 characters
+// (then cut and ended with "…").
+std::string title_from_message(std::string_view content);
+
+}  // namespace kelvo
