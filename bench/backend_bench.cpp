@@ -3,6 +3,8 @@
 // each framed as real servers frame it: one chunk per event or line.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -103,7 +105,7 @@ void bare_socket_read(benchmark::State& state, kelvo::ApiKind api) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * response_for(api).size()));
 }
 
-// The HTTP client's own body reading, for telling its share from the dialect's.
+// The HTTP client's own reading of the body, without the dialect: its share of send_chat's time.
 void body_read(benchmark::State& state, kelvo::ApiKind api) {
     kelvo::bench::LoopbackServer server(response_for(api));
     kelvo::Server target;
@@ -121,21 +123,59 @@ void body_read(benchmark::State& state, kelvo::ApiKind api) {
     }
 }
 
-void BM_BodyRead_OpenAI(benchmark::State& state) { body_read(state, kelvo::ApiKind::OpenAI); }
-void BM_BodyRead_Ollama(benchmark::State& state) { body_read(state, kelvo::ApiKind::Ollama); }
-BENCHMARK(BM_BodyRead_OpenAI)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_BodyRead_Ollama)->Unit(benchmark::kMillisecond)->UseRealTime();
-
 void BM_SendChat_OpenAI(benchmark::State& state) { send_chat_stream(state, kelvo::ApiKind::OpenAI); }
 void BM_BareRead_OpenAI(benchmark::State& state) { bare_socket_read(state, kelvo::ApiKind::OpenAI); }
+void BM_BodyRead_OpenAI(benchmark::State& state) { body_read(state, kelvo::ApiKind::OpenAI); }
 void BM_SendChat_Ollama(benchmark::State& state) { send_chat_stream(state, kelvo::ApiKind::Ollama); }
 void BM_BareRead_Ollama(benchmark::State& state) { bare_socket_read(state, kelvo::ApiKind::Ollama); }
+void BM_BodyRead_Ollama(benchmark::State& state) { body_read(state, kelvo::ApiKind::Ollama); }
 
+// The bare read with the client's own 8192-byte reads, and with larger ones.
 BENCHMARK(BM_SendChat_OpenAI)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BareRead_OpenAI)->Arg(8192)->Arg(65536)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BodyRead_OpenAI)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SendChat_Ollama)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BareRead_Ollama)->Arg(8192)->Arg(65536)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BodyRead_Ollama)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Prints, after the usual table, each send_chat time over the bare read times of the same run
+// (medians when the run has repetitions).
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (run.run_type == Run::RT_Iteration || median) {
+                std::string name = run.run_name.str();
+                times_[name] = run.GetAdjustedRealTime();
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        for (const char* dialect : {"OpenAI", "Ollama"}) {
+            const std::string chat = std::string("BM_SendChat_") + dialect + "/real_time";
+            for (const char* size : {"8192", "65536"}) {
+                const std::string bare = std::string("BM_BareRead_") + dialect + "/" + size + "/real_time";
+                if (times_.count(chat) && times_.count(bare) && times_[bare] > 0) {
+                    std::printf("send_chat %s / bare read of %s bytes: %.2f\n", dialect, size,
+                                times_[chat] / times_[bare]);
+                }
+            }
+        }
+    }
+
+private:
+    std::map<std::string, double> times_;
+};
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+}

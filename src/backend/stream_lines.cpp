@@ -20,6 +20,8 @@ std::optional<std::string_view> StreamLines::finish_line(std::size_t end) {
     std::string_view line(buffer_.data() + start_, end - start_);
     start_ = end;
     scanned_ = end;
+    // The blank line after each server-sent event.
+    if (line == "\n" || line == "\r\n") return std::string_view();
     if (!is_valid_utf8(line)) {
         decoded_ = to_valid_utf8(line);
         line = decoded_;
