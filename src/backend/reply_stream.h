@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "backend/backend.h"
+#include "backend/stream_line_reading.h"
 #include "store/data_file.h"
 
 namespace kelvo {
@@ -17,7 +18,7 @@ class ReplyStream {
 public:
     enum class Step { Continue, Complete, Failed };
 
-    explicit ReplyStream(ApiKind api) : api_(api) {}
+    explicit ReplyStream(ApiKind api) : api_(api), lines_(api) {}
 
     // Takes one trimmed, non-empty line; passes its text piece, if any, to on_text. Failed
     // leaves the server's error text in failure().
@@ -31,6 +32,7 @@ public:
 
 private:
     ApiKind api_;
+    StreamLineReader lines_;
     bool finish_noted_ = false;
     bool text_passed_ = false;
     std::string failure_;

@@ -12,15 +12,25 @@ constexpr std::size_t kFirstBufferSize = 64 * 1024;
 // Less room than this at the back makes the unread bytes move to the front before a read.
 constexpr std::size_t kLeastReadRoom = 8 * 1024;
 
+bool is_visible_ascii(char c) { return c > ' ' && c < 0x7F; }
+
 }  // namespace
 
 std::optional<std::string_view> StreamLines::finish_line(std::size_t end) {
     std::string_view line(buffer_.data() + start_, end - start_);
     start_ = end;
     scanned_ = end;
+    // The blank line after each server-sent event.
+    if (line == "\n" || line == "\r\n") return std::string_view();
     if (!is_valid_utf8(line)) {
         decoded_ = to_valid_utf8(line);
         line = decoded_;
+    }
+    // Most lines end in a line feed after a visible ASCII character and start with one.
+    if (line.size() >= 2 && line.back() == '\n' && is_visible_ascii(line[line.size() - 2]) &&
+        is_visible_ascii(line.front())) {
+        line.remove_suffix(1);
+        return line;
     }
     return trim_white_space(line);
 }
@@ -31,8 +41,7 @@ Result<std::optional<std::string_view>, RequestError> StreamLines::next() {
         if (scanned_ < end_) {
             const void* feed = std::memchr(buffer_.data() + scanned_, '\n', end_ - scanned_);
             if (feed != nullptr) {
-                const auto line_end = static_cast<std::size_t>(static_cast<const char*>(feed) - buffer_.data()) + 1;
-                return finish_line(line_end);
+                return finish_line(static_cast<std::size_t>(static_cast<const char*>(feed) - buffer_.data()) + 1);
             }
             scanned_ = end_;
         }

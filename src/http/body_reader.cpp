@@ -28,6 +28,66 @@ Result<std::size_t, ExchangeError> UntilCloseReader::read(char* buffer, std::siz
 }
 
 Result<std::size_t, ExchangeError> ChunkedReader::read(char* buffer, std::size_t size) {
+    auto got = read_chunk(buffer, size);
+    if (!got || *got == 0) return got;
+    std::size_t total = *got;
+    // Go on only with bytes already read ahead, so the caller never waits for a later piece while
+    // holding this one.
+    while (total < size && !finished_) {
+        if (left_in_chunk_ == 0 && !take_buffered_chunk_size()) break;
+        const std::size_t ready = std::min(reader_.buffered().size(), size - total);
+        const std::size_t take = at_most(ready, left_in_chunk_);
+        if (take == 0) break;
+        auto more = reader_.read_some(buffer + total, take);
+        if (!more || *more == 0) break;
+        left_in_chunk_ -= *more;
+        total += *more;
+    }
+    return total;
+}
+
+// The common case after a chunk's data, already read ahead: its CR LF, then the next size line
+// of up to 15 hex digits, perhaps with extensions. Takes them when they are there whole and name a
+// chunk that is not the last; anything else (blank lines, white space, the last chunk, a bad
+// size) is left to read_chunk.
+bool ChunkedReader::take_buffered_chunk_size() {
+    const std::string_view ahead = reader_.buffered();
+    std::size_t at = ahead.starts_with("\r\n") ? 2 : ahead.starts_with('\n') ? 1 : 0;
+    if (at == 0) return false;
+    std::uint64_t chunk_size = 0;
+    const std::size_t digits_start = at;
+    for (; at < ahead.size() && at - digits_start < 15; ++at) {
+        const char c = ahead[at];
+        int digit;
+        if (c >= '0' && c <= '9') {
+            digit = c - '0';
+        } else if (c >= 'a' && c <= 'f') {
+            digit = c - 'a' + 10;
+        } else if (c >= 'A' && c <= 'F') {
+            digit = c - 'A' + 10;
+        } else {
+            break;
+        }
+        chunk_size = chunk_size * 16 + static_cast<std::uint64_t>(digit);
+    }
+    if (at == digits_start || chunk_size == 0 || at >= ahead.size()) return false;
+    std::size_t feed;
+    if (ahead[at] == '\n') {
+        feed = at;
+    } else if (ahead[at] == '\r' && at + 1 < ahead.size() && ahead[at + 1] == '\n') {
+        feed = at + 1;
+    } else if (ahead[at] == ';') {
+        feed = ahead.find('\n', at);
+        if (feed == std::string_view::npos) return false;
+    } else {
+        return false;
+    }
+    reader_.skip_buffered(feed + 1);
+    left_in_chunk_ = chunk_size;
+    return true;
+}
+
+Result<std::size_t, ExchangeError> ChunkedReader::read_chunk(char* buffer, std::size_t size) {
     if (finished_ || size == 0) return std::size_t{0};
     if (left_in_chunk_ == 0) {
         // Skip the blank line that ends the previous chunk's data, then read the next size.

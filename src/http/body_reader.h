@@ -43,13 +43,16 @@ private:
 
 // Undoes chunked transfer coding. Chunk extensions and trailers are read and dropped. A stream
 // that ends where a chunk size is expected ends the body quietly; one that ends inside a chunk's
-// data is an error.
+// data is an error. Streaming servers send one small chunk per piece, so a read takes every
+// chunk that has already arrived, without waiting for more.
 class ChunkedReader final : public BodyReader {
 public:
     explicit ChunkedReader(ResponseReader reader) : reader_(std::move(reader)) {}
     Result<std::size_t, ExchangeError> read(char* buffer, std::size_t size) override;
 
 private:
+    Result<std::size_t, ExchangeError> read_chunk(char* buffer, std::size_t size);
+    bool take_buffered_chunk_size();
     Result<void, ExchangeError> read_trailers();
 
     ResponseReader reader_;

@@ -17,7 +17,10 @@ int digit_value(char c, unsigned base) {
     return value >= 0 && static_cast<unsigned>(value) < base ? value : -1;
 }
 
-std::optional<std::uint64_t> parse_unsigned(std::string_view text, unsigned base, std::uint64_t max) {
+// The base is a constant so that the overflow check divides by a constant: chunk sizes are read
+// once per piece of a streamed reply.
+template <unsigned base>
+std::optional<std::uint64_t> parse_unsigned(std::string_view text, std::uint64_t max) {
     if (text.starts_with('+')) text.remove_prefix(1);
     if (text.empty()) return std::nullopt;
     std::uint64_t value = 0;
@@ -33,17 +36,17 @@ std::optional<std::uint64_t> parse_unsigned(std::string_view text, unsigned base
 }  // namespace
 
 std::optional<std::uint16_t> parse_u16_decimal(std::string_view text) {
-    const auto value = parse_unsigned(text, 10, std::numeric_limits<std::uint16_t>::max());
+    const auto value = parse_unsigned<10>(text, std::numeric_limits<std::uint16_t>::max());
     if (!value) return std::nullopt;
     return static_cast<std::uint16_t>(*value);
 }
 
 std::optional<std::uint64_t> parse_u64_decimal(std::string_view text) {
-    return parse_unsigned(text, 10, std::numeric_limits<std::uint64_t>::max());
+    return parse_unsigned<10>(text, std::numeric_limits<std::uint64_t>::max());
 }
 
 std::optional<std::uint64_t> parse_u64_hex(std::string_view text) {
-    return parse_unsigned(text, 16, std::numeric_limits<std::uint64_t>::max());
+    return parse_unsigned<16>(text, std::numeric_limits<std::uint64_t>::max());
 }
 
 

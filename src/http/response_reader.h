@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "http/byte_source.h"
@@ -27,6 +28,11 @@ public:
 
     // Bytes already buffered, else whatever one read of the source brings; 0 at the end.
     Result<std::size_t, ExchangeError> read_some(char* buffer, std::size_t size);
+
+    // The bytes read ahead and not taken yet, for looking ahead without waiting.
+    std::string_view buffered() const { return std::string_view(buffer_.data() + start_, end_ - start_); }
+    // Takes count of the buffered bytes (count <= buffered().size()).
+    void skip_buffered(std::size_t count) { start_ += count; }
 
 private:
     Result<bool, ExchangeError> fill();  // false at the end of the stream

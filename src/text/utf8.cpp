@@ -51,7 +51,13 @@ bool is_valid_utf8(std::string_view text) {
     const char* p = text.data();
     const char* const end = p + text.size();
     while (p != end) {
-        // Most text is ASCII: skip it eight bytes at a time.
+        // Most text is ASCII: skip it 32, then eight bytes at a time.
+        while (end - p >= 32) {
+            std::uint64_t blocks[4];
+            std::memcpy(blocks, p, sizeof blocks);
+            if (((blocks[0] | blocks[1] | blocks[2] | blocks[3]) & 0x8080808080808080ull) != 0) break;
+            p += 32;
+        }
         while (end - p >= 8) {
             std::uint64_t block;
             std::memcpy(&block, p, sizeof block);

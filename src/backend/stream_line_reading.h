@@ -1,0 +1,64 @@
+// What one JSON text from a streamed reply says: its error, its piece of reply text and its end
+// marks. A stream brings one such text per piece, often many thousands per reply, all alike but
+// for their strings. So a line is first compared with the shape of the line before (same bytes
+// outside the string values: same meaning, only the text differs), then scanned without building
+// JSON values, and only unusual lines go through the full JSON reader; all three agree.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "backend/json_scan.h"
+#include "store/data_file.h"
+
+namespace kelvo {
+
+struct StreamLineReading {
+    bool json = false;                 // false: the text is not JSON, and says nothing
+    std::optional<std::string> error;  // the error text, when the error member is not null
+    std::string text;                  // the reply text, empty when there is none
+    bool finished = false;             // OpenAI-compatible: the first choice has a finish_reason
+    bool done = false;                 // Ollama: done is true
+
+    bool operator==(const StreamLineReading&) const = default;
+};
+
+// Through the full JSON reader.
+StreamLineReading read_stream_line_fully(ApiKind api, std::string_view json_text);
+
+// Reads the lines of one stream in order, remembering the shape of the last line read.
+class StreamLineReader {
+public:
+    explicit StreamLineReader(ApiKind api) : api_(api) {}
+
+    // json_text must be valid UTF-8. The reading stays valid until the next call.
+    const StreamLineReading& read(std::string_view json_text);
+
+private:
+    // A line that was JSON without an error: its bytes, where its string values lie, which of
+    // them is the reply text, and its end marks.
+    struct Shape {
+        std::string bytes;
+        std::vector<json_scan::Span> strings;
+        std::optional<std::size_t> text_string;
+        // The strings that changed from line to line so far (the text always counts): only they
+        // are scanned, the rest is compared as it was.
+        std::vector<std::size_t> changing;
+        bool finished = false;
+        bool done = false;
+    };
+
+    bool read_like_shape(std::string_view json_text);
+    bool match_changing(std::string_view json_text, std::optional<json_scan::Span>& text) const;
+    bool match_each(std::string_view json_text, std::optional<json_scan::Span>& text);
+    void scan(std::string_view json_text);
+
+    ApiKind api_;
+    std::optional<Shape> shape_;
+    std::vector<json_scan::Span> strings_;  // scratch, kept to save allocations
+    StreamLineReading reading_;
+};
+
+}  // namespace kelvo
