@@ -1,5 +1,7 @@
 #include "app/app_builder.h"
 
+#include "backend/demo_data.h"
+
 #include "app/navigation.h"
 
 namespace kelvo {
@@ -19,6 +21,7 @@ App build_app(const StartPlan& plan, StoredData stored, const AppSetup& setup) {
     app.screen = stored.screen.settings;
     app.settings_problems = std::move(stored.screen.problems);
     app.run_look = plan.run_look;
+    if (app.demo) app.servers = demo_server_states();
 
     const bool splash_asked = plan.start_page && plan.start_page->splash();
     app.page = plan.start_page && plan.start_page->page ? *plan.start_page->page : app.screen.start;

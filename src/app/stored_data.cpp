@@ -1,5 +1,6 @@
 #include "app/stored_data.h"
 
+#include "backend/demo_data.h"
 #include "store/data_file_store.h"
 
 namespace kelvo {
@@ -7,8 +8,12 @@ namespace kelvo {
 Result<StoredData> load_stored_data(const StorePaths& paths, RunKind run) {
     Clock clock = start_clock(run.demo, !run.interactive);
     if (run.demo) {
-        return StoredData{std::move(clock), DataFile::defaults(), ScreenSettingsRead{},
-                          ChatStore(paths.sessions_folder, false, false), ChatListing{}};
+        // Sample data in memory only: nothing is read from or written to the user's files.
+        ChatStore chats(paths.sessions_folder, false, false);
+        for (const Chat& chat : demo_chats(now(clock))) chats.save(chat);
+        ChatListing chat_list = chats.list(now(clock));
+        return StoredData{std::move(clock), demo_data_file(), ScreenSettingsRead{}, std::move(chats),
+                          std::move(chat_list)};
     }
     // Only an interactive run makes the data folder; a dump creates nothing.
     Result<DataFile> data = load_data_file(paths.data_file, paths.data_folder, run.interactive);

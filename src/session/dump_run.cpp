@@ -1,9 +1,9 @@
+#include "session/run_backend.h"
 #include "session/dump_run.h"
 
 #include <unistd.h>
 
 #include "app/app_keys.h"
-#include "backend/http_backend.h"
 #include "cli/console.h"
 #include "cli/program.h"
 #include "keys/key_script.h"
@@ -49,7 +49,7 @@ int run_dump(const StartOptions& options) {
 
     // Each step meets the screen as the last frame left it, as a key in a terminal would: clicks
     // find their targets, and drawing settles scroll positions.
-    JobRunner jobs(std::make_shared<HttpBackend>());
+    JobRunner jobs(run_backend(options.demo, false));
     settle(*app, jobs);
     Screen screen(size.columns, size.rows);
     draw_app(*app, screen);

@@ -1,9 +1,9 @@
+#include "session/run_backend.h"
 #include "session/interactive_run.h"
 
 #include <unistd.h>
 
 #include "app/saving.h"
-#include "backend/http_backend.h"
 #include "cli/console.h"
 #include "cli/program.h"
 #include "session/main_loop.h"
@@ -38,7 +38,7 @@ int run_interactive(const StartOptions& options) {
         return kExitError;
     }
 
-    JobRunner jobs(std::make_shared<HttpBackend>());
+    JobRunner jobs(run_backend(options.demo, true));
     const LoopEnd end = MainLoop(*app, terminal, input, jobs).run();
     reader.stop();
     terminal.leave_full_screen();
