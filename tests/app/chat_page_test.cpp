@@ -21,6 +21,9 @@ App app_with_model(AppFixture& fixture, bool live = true, const std::string& url
     App app = fixture.build(live);
     app.data.servers[0].model = "llama3.2:3b";
     app.data.servers[0].url = url;
+    // Start-up asked for the model list of the server's old address; only the tests' own
+    // requests may reach a test server.
+    app.model_list_requests.clear();
     return app;
 }
 
