@@ -10,6 +10,7 @@
 
 #include "edit/text_editor.h"
 #include "store/chat.h"
+#include "ui/formatted_line.h"
 
 namespace kelvo {
 
@@ -39,6 +40,20 @@ struct Attachment {
     std::string text;
 };
 
+// The conversation's formatted lines as last drawn, with what they were made for: the formatting
+// width, the number of messages and whether Unicode glyphs were used. Formatting a long chat is
+// the costly part of a frame, so the Chat view draws these again while the key is unchanged.
+// Whatever changes a message without changing their number must invalidate it.
+struct ConversationCache {
+    bool valid = false;
+    int width = 0;
+    std::size_t messages = 0;
+    bool unicode = false;
+    std::vector<FormattedLine> lines;
+
+    void invalidate() { valid = false; }
+};
+
 struct OpenChat {
     Chat chat;
     std::optional<ArrivingReply> reply;  // none: idle
@@ -49,6 +64,7 @@ struct OpenChat {
     int scroll = 0;  // lines up from the newest line; 0 shows the newest text
     int drawn_lines = 0;
     int view_height = kFirstViewHeight;
+    ConversationCache view_cache;
     bool dirty = false;
     bool unread = false;
 

@@ -1,6 +1,7 @@
 #include "screens/app_screen.h"
 
 #include "app/pages/table_page_draw.h"
+#include "screens/chat_view.h"
 #include "screens/dialogs.h"
 #include "screens/page_frame.h"
 #include "ui/glyphs.h"
@@ -33,13 +34,15 @@ std::optional<CursorPos> draw_app(App& app, Screen& screen) {
         extras.description = PageLine{std::move(line.text), line.role};
     }
     const FrameLayout layout = draw_page_frame(app, extras, screen);
+    std::optional<CursorPos> cursor;
+    if (layout.mode != FrameMode::TooSmall && app.page == Page::Chat) cursor = draw_chat_view(app, screen, layout);
     if (layout.mode != FrameMode::TooSmall && is_table_page(app.page)) {
         draw_table_page_content(app, screen,
                                 TableArea{layout.content_x, layout.content_y, layout.content_width, layout.content_bottom},
                                 app.click_targets);
     }
     draw_overlay(app, screen, look, glyphs);
-    return std::nullopt;
+    return cursor;
 }
 
 }  // namespace kelvo

@@ -1,0 +1,25 @@
+// The conversation of a chat as styled lines: each message with its speaker line and time, its
+// text and numbered code blocks, and the reply that is arriving. Pure, so it is tested without a
+// terminal; the Chat view keeps the result between frames.
+#pragma once
+
+#include <vector>
+
+#include "app/open_chat.h"
+#include "screens/markdown_lines.h"
+#include "store/chat.h"
+#include "store/data_file.h"
+
+namespace kelvo {
+
+// Appends a message's content: its text segments and code blocks. Code blocks of replies take
+// numbers from `next_block` on, which moves past them.
+void format_message_content(std::string_view content, Role role, int& next_block, const FormatOptions& options,
+                            std::vector<FormattedLine>& out);
+
+// Every message of the chat but those of other roles (and the one an arriving regenerated reply
+// will replace), then the arriving reply. `servers` names the servers that replies recorded.
+std::vector<FormattedLine> format_conversation(const Chat& chat, const ArrivingReply* reply,
+                                               const std::vector<Server>& servers, const FormatOptions& options);
+
+}  // namespace kelvo
