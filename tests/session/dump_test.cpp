@@ -139,3 +139,34 @@ TEST_F(DumpTest, StdoutThatCannotBeWritten) {
 
 }  // namespace
 }  // namespace kelvo
+
+namespace kelvo {
+namespace {
+
+TEST(DemoDump, AMessageIsAnsweredByTheBuiltInServer) {
+    struct Case {
+        std::string keys;
+        std::string shown;
+    };
+    const std::vector<Case> cases = {
+        {"i text:hello Enter wait", "it can echo: you said \"hello\""},
+        {"i text:please\\s[fail] Enter", "Request failed: The demo server was asked to fail (your message contains [fail])."},
+        {"i text:[cut] Enter", "This reply starts well but the connection drops before it is"},
+    };
+    for (const Case& c : cases) {
+        testing::ProgramRun run = testing::run_kelvo_binary({"-d", "-D", "-s", "100x30", "-k", c.keys});
+        ASSERT_EQ(run.status, 0) << run.err;
+        std::string flat;
+        for (char ch : run.out) flat += ch == '\n' ? ' ' : ch;
+        // The reply may wrap; compare with runs of spaces folded.
+        std::string folded;
+        for (char ch : flat) {
+            if (ch == ' ' && !folded.empty() && folded.back() == ' ') continue;
+            folded += ch;
+        }
+        EXPECT_NE(folded.find(c.shown), std::string::npos) << c.keys << "\n" << run.out;
+    }
+}
+
+}  // namespace
+}  // namespace kelvo
