@@ -4,6 +4,7 @@
 #include "screens/chat_view.h"
 #include "screens/dialogs.h"
 #include "screens/page_frame.h"
+#include "screens/splash.h"
 #include "ui/glyphs.h"
 #include "ui/look.h"
 
@@ -28,6 +29,10 @@ std::optional<CursorPos> draw_app(App& app, Screen& screen) {
     const int look = effective_look(app);
     const GlyphSet& glyphs = GlyphSet::choose(app.caps.unicode);
     app.click_targets.clear();
+    if (app.splash || app.splash_preview) {
+        draw_splash(app, screen);
+        return std::nullopt;
+    }
     FrameExtras extras;
     if (is_table_page(app.page)) {
         TablePageLine line = table_page_line(app);

@@ -91,6 +91,15 @@ TEST_F(DumpTest, KeyScriptsMovePagesAndQuitStopsTheScript) {
     }
 }
 
+TEST_F(DumpTest, SplashOnlyWhenAskedAndAKeyEndsIt) {
+    ProgramRun run = dump({"-s", "40x8", "-p", "splash"});
+    EXPECT_EQ(lines_of(run.out)[6], "             press any key") << run.out;
+    run = dump({"-s", "80x24", "-p", "splash", "-k", "3"});  // the key only ends the splash
+    EXPECT_EQ(lines_of(run.out)[23].rfind(" Enter write", 0), 0u) << run.out;
+    run = dump({"-s", "80x24"});
+    EXPECT_EQ(run.out.find("press any key"), std::string::npos);
+}
+
 TEST_F(DumpTest, StatusLineShowsWhatTheKeysSaid) {
     ProgramRun run = dump({"-s", "80x24", "-k", "v"});
     EXPECT_EQ(lines_of(run.out)[22], " Only one chat is open (n starts another).");
