@@ -83,6 +83,7 @@ void clear_chat(App& app, std::size_t index) {
     open.chat.messages.clear();
     open.attachments.clear();
     open.last_error.reset();
+    open.view_cache.invalidate();
     open.dirty = true;
     save_chat(app, index);
     set_status(app, "Chat cleared.", StatusKind::Notice);

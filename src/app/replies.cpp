@@ -75,6 +75,7 @@ void start_reply(App& app, std::size_t index, bool regenerate, std::optional<std
     reply.regenerate = regenerate;
     reply.replaces = replaces;
     open.reply = std::move(reply);
+    open.view_cache.invalidate();
     if (index == app.current_chat) set_status(app, "Waiting for " + server->name + "…", StatusKind::Notice);
     app.reply_requests.push_back(std::move(request));
 }
@@ -119,6 +120,8 @@ void finish_reply(App& app, std::size_t index, bool stopped, const std::optional
     if (!open.reply) return;
     ArrivingReply reply = std::move(*open.reply);
     open.reply.reset();
+    // A regenerated reply replaces a message, so the count alone does not show the change.
+    open.view_cache.invalidate();
 
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - reply.started).count();

@@ -6,6 +6,7 @@
 #include "app/saving.h"
 #include "app_fixture.h"
 #include "backend/http_backend.h"
+#include "screens/app_screen.h"
 #include "session/settle.h"
 #include "support/script_server.h"
 
@@ -128,6 +129,26 @@ TEST(ChatPage, RepliesArriveFinishAndMarkUnreadOutOfSight) {
     EXPECT_TRUE(app.current().chat.messages[1].stopped);
     EXPECT_EQ(status_text(app), "Request failed: Cannot reach the server");
     EXPECT_EQ(app.current().last_error, "Cannot reach the server");
+}
+
+TEST(ChatPage, ARegeneratedReplyIsDrawnInPlaceOfTheOldOne) {
+    AppFixture fixture;
+    App app = app_with_model(fixture);
+    const auto drawn = [&app] {
+        Screen screen(80, 24);
+        draw_app(app, screen);
+        return to_plain_text(screen);
+    };
+    press(app, "i text:hi Enter Esc");
+    apply_job_event(app, ReplyText{"first answer", app.current().reply->job_number});
+    apply_job_event(app, ReplyDone{app.current().reply->job_number});
+    EXPECT_NE(drawn().find("first answer"), std::string::npos);
+    press(app, "r");
+    apply_job_event(app, ReplyText{"second answer", app.current().reply->job_number});
+    apply_job_event(app, ReplyDone{app.current().reply->job_number});
+    const std::string screen = drawn();
+    EXPECT_NE(screen.find("second answer"), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("first answer"), std::string::npos) << screen;
 }
 
 TEST(ChatPage, ClosingAndClearing) {

@@ -57,6 +57,8 @@ void delete_server(App& app, const std::string& id) {
     // The first remaining server becomes active when the deleted one was.
     repair_data_file(app.data);
     save_data_file(app);
+    // Replies name their server; the conversations are formatted again without it.
+    for (OpenChat& open : app.open_chats) open.view_cache.invalidate();
     const Table table = servers_table(app);
     clamp_highlight(app.servers_table, visible_order(table, app.servers_table).size());
     set_status(app, "Server deleted.", StatusKind::Done);
