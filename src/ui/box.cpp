@@ -33,8 +33,9 @@ void draw_box(Screen& screen, int x, int y, int width, int height, const Style& 
     }
 
     if (title && width > 6) {
-        const std::string framed =
-            " " + fit_width(title->text, static_cast<std::size_t>(width - 6), glyphs.ellipsis) + " ";
+        std::string framed = " ";
+        framed += fit_width(title->text, static_cast<std::size_t>(width - 6), glyphs.ellipsis);
+        framed += ' ';
         put_text_until(screen, x + 2, y, right, framed, title->style);
     }
 }
