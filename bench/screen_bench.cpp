@@ -103,18 +103,4 @@ BENCHMARK(BM_UnchangedFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-
-namespace {
-void BM_FullRepaintReusedBuffer(benchmark::State& state) {
-    const Screen screen = busy_screen(0);
-    std::string out;
-    for (auto _ : state) {
-        out.clear();
-        kelvo::append_frame(out, screen, nullptr, std::nullopt, true);
-        benchmark::DoNotOptimize(out.data());
-    }
-    report_bytes(state, out.size());
-}
-BENCHMARK(BM_FullRepaintReusedBuffer)->Unit(benchmark::kMicrosecond);
-}
 BENCHMARK_MAIN();
