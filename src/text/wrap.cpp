@@ -1,7 +1,6 @@
 #include "text/wrap.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "text/utf8.h"
 #include "text/width.h"
@@ -15,22 +14,6 @@ void drop_trailing_spaces(std::string& line) {
     line.resize(end);
 }
 
-// Columns of a word: ASCII letters are the common case, so they skip decoding.
-std::size_t word_width(std::string_view word) {
-    std::size_t width = 0;
-    std::size_t pos = 0;
-    while (pos < word.size()) {
-        const unsigned char b = static_cast<unsigned char>(word[pos]);
-        if (b < 0x80) {
-            width += (b >= 0x20 && b != 0x7F);
-            ++pos;
-        } else {
-            width += static_cast<std::size_t>(char_width(decode_utf8(word, pos)));
-        }
-    }
-    return width;
-}
-
 class PieceWrapper {
 public:
     PieceWrapper(std::size_t width, std::vector<std::string>& lines) : width_(width), lines_(lines) {}
@@ -39,18 +22,34 @@ public:
         std::size_t indent = 0;
         while (indent < piece.size() && piece[indent] == ' ') ++indent;
         cont_indent_ = std::min(indent, width_ - 1);
+        // One allocation per line: room for a full line of ASCII, or for the piece if shorter.
+        line_capacity_ = std::min(width_, piece.size()) + 8;
+        line_.reserve(line_capacity_);
         line_.assign(piece.data(), indent);
         column_ = cont_indent_;
         fresh_ = true;
 
-        std::string_view rest = piece.substr(indent);
+        // One pass finds each word's end and measures it; ASCII, nearly all of any text, skips
+        // decoding. No byte of a multi-byte character is a space, so the scan cannot split one.
+        const std::string_view rest = piece.substr(indent);
         std::size_t pos = 0;
         for (;;) {
-            const void* hit = std::memchr(rest.data() + pos, ' ', rest.size() - pos);
-            const std::size_t end = hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - rest.data())
-                                        : rest.size();
-            add_word(rest.substr(pos, end - pos));
-            if (!hit) break;
+            std::size_t end = pos;
+            std::size_t w = 0;
+            while (end < rest.size()) {
+                const unsigned char b = static_cast<unsigned char>(rest[end]);
+                if (b < 0x80) {
+                    if (b == ' ') break;
+                    w += (b >= 0x20 && b != 0x7F);
+                    ++end;
+                } else {
+                    std::size_t next = end;  // kept apart so that `end` can stay in a register
+                    w += static_cast<std::size_t>(char_width(decode_utf8(rest, next)));
+                    end = next;
+                }
+            }
+            add_word(rest.substr(pos, end - pos), w);
+            if (end >= rest.size()) break;
             pos = end + 1;
         }
         drop_trailing_spaces(line_);
@@ -58,7 +57,7 @@ public:
     }
 
 private:
-    void add_word(std::string_view word) {
+    void add_word(std::string_view word, std::size_t w) {
         if (word.empty()) {
             // A run of spaces keeps its length as long as the line has room.
             if (column_ < width_) {
@@ -67,7 +66,6 @@ private:
             }
             return;
         }
-        const std::size_t w = word_width(word);
         if (!fresh_) {
             if (column_ + w + 1 <= width_) {
                 line_.push_back(' ');
@@ -89,6 +87,7 @@ private:
 
     void new_line() {
         lines_.push_back(std::move(line_));
+        line_.reserve(line_capacity_);
         line_.assign(cont_indent_, ' ');
         column_ = cont_indent_;
         fresh_ = true;
@@ -111,6 +110,7 @@ private:
     std::size_t width_;
     std::vector<std::string>& lines_;
     std::string line_;
+    std::size_t line_capacity_ = 0;
     std::size_t cont_indent_ = 0;
     std::size_t column_ = 0;
     bool fresh_ = true;  // no word on the line yet, only its indentation

@@ -4,6 +4,8 @@
 #include <array>
 #include <charconv>
 #include <cstring>
+#include <type_traits>
+#include <vector>
 
 #include "text/utf8.h"
 #include "ui/palette.h"
@@ -11,11 +13,11 @@
 namespace kelvo {
 namespace {
 
-// A frame can be a megabyte of escape sequences, so it is written through a raw pointer into
-// space reserved for the worst case instead of many small appends.
+// A frame can be most of a megabyte of escape sequences, so it is written through a raw pointer
+// into space sized for an upper bound instead of many small appends.
 constexpr std::size_t kMaxSgrBytes = 48;  // "\x1b[0;1;2;3;4;7;38;2;255;255;255;48;2;255;255;255m"
-constexpr std::size_t kMaxCellBytes = kMaxSgrBytes + 4;
 constexpr std::size_t kMaxRowStartBytes = 24;  // "\x1b[{row};1H"
+constexpr std::size_t kFixedBytes = 96;        // cursor hide, clear, reset, cursor position and show
 constexpr std::size_t kSlack = 8;              // number writes may touch one byte past their end
 
 struct Decimal {
@@ -104,31 +106,17 @@ char* put_int(char* p, long long value) {
     return std::to_chars(p, p + 24, value).ptr;
 }
 
-// A growing output buffer: the string is sized ahead and trimmed to what was written at the end.
-class FrameBuffer {
-public:
-    explicit FrameBuffer(std::string& out) : out_(out), length_(out.size()) {}
-    ~FrameBuffer() { out_.resize(length_); }
+// Every byte of a cell and of a style is part of its value, so they compare as bytes, which is
+// much quicker than member by member.
+static_assert(std::has_unique_object_representations_v<Cell>);
+static_assert(std::has_unique_object_representations_v<Style>);
 
-    // Makes room for `bytes` more and returns where to write them.
-    char* reserve(std::size_t bytes) {
-        if (out_.size() < length_ + bytes + kSlack)
-            out_.resize(std::max(length_ + bytes + kSlack, out_.size() * 3 / 2));
-        return out_.data() + length_;
-    }
-    void commit(char* end) { length_ = static_cast<std::size_t>(end - out_.data()); }
-
-    void append(const char* text, std::size_t length) { commit(put_literal(reserve(length), text, length)); }
-
-private:
-    std::string& out_;
-    std::size_t length_;
-};
+bool same_style(const Style& a, const Style& b) { return std::memcmp(&a, &b, sizeof(Style)) == 0; }
 
 bool rows_equal(const Screen& a, const Screen& b, int row) {
     const auto ra = a.row(row);
     const auto rb = b.row(row);
-    return std::equal(ra.begin(), ra.end(), rb.begin());
+    return std::memcmp(ra.data(), rb.data(), ra.size_bytes()) == 0;
 }
 
 }  // namespace
@@ -140,16 +128,31 @@ std::string sgr_sequence(const Style& style, bool true_colour) {
 
 void append_frame(std::string& out, const Screen& next, const Screen* previous,
                   const std::optional<CursorPos>& cursor, bool true_colour) {
-    FrameBuffer buffer(out);
-    buffer.append("\x1b[?25l", 6);
     const bool full = previous == nullptr || previous->width() != next.width() ||
                       previous->height() != next.height();
-    if (full) buffer.append("\x1b[0m\x1b[2J", 8);
-
-    const std::size_t width = static_cast<std::size_t>(next.width());
+    // Rows to write, and an upper bound of their bytes: a style sequence per run of one style
+    // and at most four bytes per character. The output is sized once for that and trimmed at the
+    // end, so cells are written through a raw pointer without checks.
+    std::vector<bool> changed(static_cast<std::size_t>(next.height()), true);
+    std::size_t bound = kFixedBytes + kSlack;
     for (int r = 0; r < next.height(); ++r) {
-        if (!full && rows_equal(next, *previous, r)) continue;
-        char* p = buffer.reserve(kMaxRowStartBytes + width * kMaxCellBytes);
+        if (!full && rows_equal(next, *previous, r)) {
+            changed[static_cast<std::size_t>(r)] = false;
+            continue;
+        }
+        const auto cells = next.row(r);
+        std::size_t runs = cells.empty() ? 0 : 1;
+        for (std::size_t c = 1; c < cells.size(); ++c) runs += !same_style(cells[c].style, cells[c - 1].style);
+        bound += kMaxRowStartBytes + runs * kMaxSgrBytes + cells.size() * 4;
+    }
+    const std::size_t base = out.size();
+    out.resize(base + bound);
+    char* p = out.data() + base;
+
+    p = put_literal(p, "\x1b[?25l", 6);
+    if (full) p = put_literal(p, "\x1b[0m\x1b[2J", 8);
+    for (int r = 0; r < next.height(); ++r) {
+        if (!changed[static_cast<std::size_t>(r)]) continue;
         p = put_literal(p, "\x1b[", 2);
         p = put_int(p, r + 1);
         p = put_literal(p, ";1H", 3);
@@ -157,7 +160,7 @@ void append_frame(std::string& out, const Screen& next, const Screen* previous,
         const Style* current = nullptr;
         for (const Cell& cell : next.row(r)) {
             if (cell.is_right_half()) continue;
-            if (current == nullptr || !(cell.style == *current)) {
+            if (current == nullptr || !same_style(cell.style, *current)) {
                 p = put_sgr(p, cell.style, true_colour);
                 current = &cell.style;
             }
@@ -166,21 +169,19 @@ void append_frame(std::string& out, const Screen& next, const Screen* previous,
             else
                 p += encode_utf8(cell.ch, p);
         }
-        buffer.commit(p);
     }
 
-    buffer.append("\x1b[0m", 4);
+    p = put_literal(p, "\x1b[0m", 4);
     if (cursor) {
-        char* p = buffer.reserve(64);
         p = put_literal(p, "\x1b[", 2);
         p = put_int(p, static_cast<long long>(cursor->row) + 1);
         *p++ = ';';
         p = put_int(p, static_cast<long long>(cursor->column) + 1);
         p = put_literal(p, "H\x1b[?25h", 7);
-        buffer.commit(p);
     } else {
-        buffer.append("\x1b[?25l", 6);
+        p = put_literal(p, "\x1b[?25l", 6);
     }
+    out.resize(static_cast<std::size_t>(p - out.data()));
 }
 
 std::string render_frame(const Screen& next, const Screen* previous, const std::optional<CursorPos>& cursor,

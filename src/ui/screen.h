@@ -2,6 +2,7 @@
 // clips silently at the screen's edges and never fails.
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -12,10 +13,16 @@
 namespace kelvo {
 
 struct Cell {
+    Cell() = default;
+    constexpr Cell(char32_t code_point, const Style& cell_style) : ch(code_point), style(cell_style) {}
+
     // Code point 0 marks the right half of a double-width character standing in the cell to the
     // left; such a cell is never written out by itself.
     char32_t ch = U' ';
     Style style;
+    // Fills the cell out to a whole number of code points with zeros, so that rows compare as
+    // plain bytes (the frame output compares every row of every frame).
+    std::uint8_t padding_[3] = {};
 
     bool is_right_half() const { return ch == 0; }
     friend bool operator==(const Cell&, const Cell&) = default;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "text/utf8.h"
 #include "ui/palette.h"
 
 namespace kelvo {
@@ -77,6 +78,38 @@ TEST(RenderFrame, OneChangedCellRewritesItsRow) {
     restyled.at(0, 0).style.underline = true;
     EXPECT_EQ(render_frame(restyled, &before, std::nullopt, true),
               kHide + "\x1b[1;1H\x1b[0;4;39;49ma" + kPlain + "b\x1b[0;1;39;49m\xE4\xB8\xAD" + kReset + kHide);
+}
+
+// The frame written the plain way, cell by cell, for comparison with the fast writer.
+std::string reference_repaint(const Screen& screen, bool true_colour) {
+    std::string out = "\x1b[?25l\x1b[0m\x1b[2J";
+    for (int r = 0; r < screen.height(); ++r) {
+        out += "\x1b[" + std::to_string(r + 1) + ";1H";
+        std::optional<Style> current;
+        for (const Cell& cell : screen.row(r)) {
+            if (cell.is_right_half()) continue;
+            if (current != cell.style) out += sgr_sequence(cell.style, true_colour);
+            current = cell.style;
+            out += utf8_encode(cell.ch);
+        }
+    }
+    return out + "\x1b[0m\x1b[?25l";
+}
+
+TEST(RenderFrame, BusiestScreenMatchesCellByCellOutput) {
+    // Longest possible sequences: every flag, Rgb colours with three-digit components, a new
+    // style in every cell, four-byte characters.
+    Screen screen(9, 4);
+    for (int r = 0; r < screen.height(); ++r) {
+        for (int c = 0; c < screen.width(); ++c) {
+            const auto n = static_cast<std::uint8_t>(200 + r * 9 + c);
+            const Style style = Style::colors(Color::rgb(n, 255, n), Color::rgb(255, n, 199))
+                                    .with_bold().with_dim().with_italic().with_underline().with_reverse();
+            put_char(screen, c, r, (c + r) % 3 ? char32_t{0x1F600} : char32_t{0x10FFFF}, style);
+        }
+    }
+    for (bool true_colour : {true, false})
+        EXPECT_EQ(render_frame(screen, nullptr, std::nullopt, true_colour), reference_repaint(screen, true_colour));
 }
 
 TEST(FrameRenderer, DiffsAgainstTheLastFrameUntilToldToForget) {
