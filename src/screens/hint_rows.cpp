@@ -16,9 +16,15 @@ constexpr std::size_t kPageHintsKept = 5;
 KeyEvent ch(char32_t c) { return KeyEvent::character(c); }
 KeyEvent enter() { return KeyEvent::named(KeyKind::Enter); }
 
+bool writing(const App& app) { return app.page == Page::Chat && app.editing; }
+
+}  // namespace
+
+int Hint::width() const { return static_cast<int>(text_width(key) + 1 + text_width(label)); }
+
 // Where a hint names two keys ("j/k", "PgUp/PgDn"), a click presses the one that moves forward,
 // which does something from the first row on.
-std::vector<Hint> hints_of(const App& app) {
+std::vector<Hint> page_hints(const App& app) {
     switch (app.page) {
         case Page::Chat:
             if (app.editing) {
@@ -55,13 +61,6 @@ std::vector<Hint> hints_of(const App& app) {
     return {};
 }
 
-bool writing(const App& app) { return app.page == Page::Chat && app.editing; }
-
-}  // namespace
-
-int Hint::width() const { return static_cast<int>(text_width(key) + 1 + text_width(label)); }
-
-std::vector<Hint> page_hints(const App& app) { return hints_of(app); }
 
 std::vector<Hint> global_hints(const App& app) {
     if (writing(app)) return {{"F1", "help", KeyEvent::function(1)}, {"Ctrl-C", "stop", KeyEvent::ctrl('c')}};

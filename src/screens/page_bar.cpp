@@ -67,7 +67,8 @@ void draw_page_bar(const FramePainter& painter) {
     const GlyphSet& glyphs = painter.glyphs;
 
     // Row 1 first: the line the number keys stand on.
-    for (int c = 0; c < painter.width(); ++c) put_char(painter.screen, c, 1, glyphs.horizontal, painter.style(StyleRole::Border));
+    const Style border = painter.style(StyleRole::Border);
+    for (int c = 0; c < painter.width(); ++c) put_char(painter.screen, c, 1, glyphs.horizontal, border);
 
     int column = 1;
     for (int i = 0; i < kPageCount; ++i) {
@@ -76,13 +77,17 @@ void draw_page_bar(const FramePainter& painter) {
         const std::string name = page_bar_name(page, plan.full_names);
         const int name_width = static_cast<int>(text_width(name));
         const int end = painter.put(column, 0, name, current ? StyleRole::Accent : StyleRole::Normal);
-        if (page == Page::Chat && chat_marked(painter)) put_char(painter.screen, end, 0, glyphs.bullet, painter.style(StyleRole::SpeakerWarn));
+        if (page == Page::Chat && chat_marked(painter)) {
+            put_char(painter.screen, end, 0, glyphs.bullet, painter.style(StyleRole::SpeakerWarn));
+        }
         painter.target(column, 0, std::max(1, name_width), ClickGoToPage{page});
 
         const Style key_style = painter.style(current ? StyleRole::Accent : StyleRole::Dim);
         put_char(painter.screen, column, 1, static_cast<char32_t>(page_number_key(page)), key_style);
         if (current) {
-            for (int c = column + 1; c < column + name_width; ++c) put_char(painter.screen, c, 1, glyphs.heavy_horizontal, key_style);
+            for (int c = column + 1; c < column + name_width; ++c) {
+                put_char(painter.screen, c, 1, glyphs.heavy_horizontal, key_style);
+            }
         }
         column += name_width + 2;
     }
@@ -104,7 +109,8 @@ void draw_date_row(const FramePainter& painter) {
     const FrameCounters& n = painter.counters;
     const std::vector<Counter> counters{
         {"Chats", std::to_string(n.saved_chats), StyleRole::Accent},
-        {"Online", std::to_string(n.online) + "/" + std::to_string(n.servers), n.online > 0 ? StyleRole::Good : StyleRole::Warn},
+        {"Online", std::to_string(n.online) + "/" + std::to_string(n.servers),
+         n.online > 0 ? StyleRole::Good : StyleRole::Warn},
         {"New", std::to_string(n.unread), n.unread > 0 ? StyleRole::SpeakerWarn : StyleRole::Good},
     };
     for (const Counter& counter : counters) {

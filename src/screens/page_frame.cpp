@@ -36,8 +36,8 @@ FrameLayout draw_page_frame(const App& app, const FrameExtras& extras, Screen& s
                             std::vector<ClickTarget>& targets) {
     const FrameLayout layout = choose_frame_layout(screen.width(), screen.height(), app.screen.sidebar, app.page);
     const FrameCounters counters = frame_counters(app, extras);
-    const FramePainter painter{app,    extras,  counters, layout, screen, targets, GlyphSet::choose(app.caps.unicode),
-                               effective_look(app)};
+    const FramePainter painter{app,     extras, counters, layout, screen,
+                               targets, GlyphSet::choose(app.caps.unicode), effective_look(app)};
     screen.fill(painter.style(StyleRole::Normal));
 
     switch (layout.mode) {

@@ -26,14 +26,16 @@ void draw_page_rows(const FramePainter& painter) {
         const std::string key(1, page_number_key(page));
         const std::string name = page_bar_name(page, true);
         if (current) {
-            for (int c = 1; c <= row_end; ++c) put_char(painter.screen, c, row, U' ', painter.style(StyleRole::Current));
+            const Style fill = painter.style(StyleRole::Current);
+            for (int c = 1; c <= row_end; ++c) put_char(painter.screen, c, row, U' ', fill);
             painter.put(kKeyColumn, row, key, StyleRole::Current);
             painter.put(kNameColumn, row, name, StyleRole::Current);
         } else {
             painter.put(kKeyColumn, row, key, StyleRole::Key);
             painter.put(kNameColumn, row, name, StyleRole::Normal);
             if (page == Page::Chat && painter.counters.unread > 0) {
-                put_char(painter.screen, kChatMarkColumn, row, painter.glyphs.bullet, painter.style(StyleRole::SpeakerWarn));
+                const Style mark = painter.style(StyleRole::SpeakerWarn);
+                put_char(painter.screen, kChatMarkColumn, row, painter.glyphs.bullet, mark);
             }
         }
         painter.target(1, row, kSidebarRowWidth, ClickGoToPage{page});

@@ -322,5 +322,26 @@ TEST(PageFrame, DrawsOverWhateverWasThere) {
     EXPECT_EQ(testing::plain_rows(screen)[10], "");
 }
 
+TEST(PageFrame, SmallestNormalWindowWhole) {
+    AppFixture fixture;
+    App app = frame_app(fixture, Page::Servers);
+    FrameExtras extras;
+    extras.description = PageLine{"0 of 2 servers online  -  * marks the server new chats start on", StyleRole::Dim};
+    const DrawnFrame frame = draw_frame(app, 50, 12, extras);
+    const std::vector<std::string> expected = {
+        " Chat  Sess  Serv  Model  Sum  Chk  Cfg",
+        "-1-----2-----3===--4------5----6----0-------------",
+        " Wed 21 Oct  10:24 AM  Chats 0  Online 0/2  New 0",
+        "", "", "", "", "", "", "",
+        " 0 of 2 servers online  -  * marks the server ne~",
+        " Enter edit  a add  c clone        ? help  q quit",
+    };
+    ASSERT_EQ(frame.rows.size(), expected.size());
+    for (std::size_t row = 0; row < expected.size(); ++row) {
+        EXPECT_EQ(frame.rows[row], expected[row]) << "row " << row;
+    }
+    EXPECT_EQ(frame.layout, (FrameLayout{FrameMode::Normal, 1, 48, 3, 10}));
+}
+
 }  // namespace
 }  // namespace kelvo
