@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/navigation.h"
+#include "screens/aligned_text.h"
 #include "text/utf8.h"
 #include "text/width.h"
 #include "ui/look.h"
@@ -138,7 +139,7 @@ void draw_chat_header(const App& app, Screen& screen, int x, int row, int width,
     const HeaderNote note = chat_header_note(app, chat, now);
     if (note.text.empty()) return;
     if (right - column >= static_cast<int>(text_width(note.text)) + 2) {
-        put_text_right(screen, right, row, note.text, style_for(look, note.role));
+        put_text_right_within(screen, x, right, row, note.text, style_for(look, note.role));
     }
 }
 
