@@ -13,7 +13,8 @@ namespace kelvo {
 // a text wider than that room is cut at its end rather than drawn past end_column.
 inline int put_text_right_within(Screen& screen, int left, int end_column, int row, std::string_view text,
                                  const Style& style) {
-    const long long start = std::max<long long>(static_cast<long long>(end_column) - static_cast<long long>(text_width(text)), left);
+    const long long width = static_cast<long long>(text_width(text));
+    const long long start = std::max<long long>(static_cast<long long>(end_column) - width, left);
     return put_text_until(screen, static_cast<int>(start), row, end_column, text, style);
 }
 

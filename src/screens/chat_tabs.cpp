@@ -127,13 +127,13 @@ void draw_chat_header(const App& app, Screen& screen, int x, int row, int width,
     const int right = x + width;
 
     int column = x;
-    const bool whole = put_fitting(screen, column, row, right, server ? server->name : "",
-                                   style_for(look, StyleRole::Heading)) &&
-                       put_fitting(screen, column, row, right, " " + utf8_encode(glyphs.middle_dot) + " ",
-                                   style_for(look, StyleRole::Dim)) &&
-                       (model.empty() ? put_fitting(screen, column, row, right, "no model chosen (press e)",
-                                                    style_for(look, StyleRole::Warn))
-                                      : put_fitting(screen, column, row, right, model, style_for(look, StyleRole::Normal)));
+    const std::string dot = " " + utf8_encode(glyphs.middle_dot) + " ";
+    const bool whole =
+        put_fitting(screen, column, row, right, server ? server->name : "", style_for(look, StyleRole::Heading)) &&
+        put_fitting(screen, column, row, right, dot, style_for(look, StyleRole::Dim)) &&
+        (model.empty()
+             ? put_fitting(screen, column, row, right, "no model chosen (press e)", style_for(look, StyleRole::Warn))
+             : put_fitting(screen, column, row, right, model, style_for(look, StyleRole::Normal)));
     if (!whole) return;
 
     const HeaderNote note = chat_header_note(app, chat, now);

@@ -356,7 +356,8 @@ TEST_F(ChatViewTest, AttachmentSizes) {
 }
 
 TEST_F(ChatViewTest, AttachmentsRowAboveTheBox) {
-    chat().attachments = {Attachment{"notes.md", std::string(12'345, 'x')}, Attachment{"data.csv", std::string(9'999, 'y')}};
+    chat().attachments = {Attachment{"notes.md", std::string(12'345, 'x')},
+                          Attachment{"data.csv", std::string(9'999, 'y')}};
     const Drawn wide = draw(80, 12);
     EXPECT_EQ(wide.row(8), "Attached: notes.md (12 KB), data.csv (9999 B)  Ctrl-X removes the last");
     EXPECT_EQ(wide.row(9), box_top(80, "Message"));
