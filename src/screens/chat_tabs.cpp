@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/navigation.h"
+#include "screens/aligned_text.h"
 #include "text/utf8.h"
 #include "text/width.h"
 #include "ui/look.h"
@@ -126,19 +127,19 @@ void draw_chat_header(const App& app, Screen& screen, int x, int row, int width,
     const int right = x + width;
 
     int column = x;
-    const bool whole = put_fitting(screen, column, row, right, server ? server->name : "",
-                                   style_for(look, StyleRole::Heading)) &&
-                       put_fitting(screen, column, row, right, " " + utf8_encode(glyphs.middle_dot) + " ",
-                                   style_for(look, StyleRole::Dim)) &&
-                       (model.empty() ? put_fitting(screen, column, row, right, "no model chosen (press e)",
-                                                    style_for(look, StyleRole::Warn))
-                                      : put_fitting(screen, column, row, right, model, style_for(look, StyleRole::Normal)));
+    const std::string dot = " " + utf8_encode(glyphs.middle_dot) + " ";
+    const bool whole =
+        put_fitting(screen, column, row, right, server ? server->name : "", style_for(look, StyleRole::Heading)) &&
+        put_fitting(screen, column, row, right, dot, style_for(look, StyleRole::Dim)) &&
+        (model.empty()
+             ? put_fitting(screen, column, row, right, "no model chosen (press e)", style_for(look, StyleRole::Warn))
+             : put_fitting(screen, column, row, right, model, style_for(look, StyleRole::Normal)));
     if (!whole) return;
 
     const HeaderNote note = chat_header_note(app, chat, now);
     if (note.text.empty()) return;
     if (right - column >= static_cast<int>(text_width(note.text)) + 2) {
-        put_text_right(screen, right, row, note.text, style_for(look, note.role));
+        put_text_right_within(screen, x, right, row, note.text, style_for(look, note.role));
     }
 }
 

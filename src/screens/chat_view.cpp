@@ -3,9 +3,10 @@
 #include <algorithm>
 
 #include "app/navigation.h"
+#include "screens/aligned_text.h"
 #include "screens/chat_tabs.h"
-#include "screens/frame_extras.h"
 #include "screens/conversation_lines.h"
+#include "screens/frame_extras.h"
 #include "screens/message_box.h"
 #include "text/utf8.h"
 #include "text/width.h"
@@ -149,7 +150,7 @@ std::optional<CursorPos> draw_chat_view(App& app, Screen& screen, const FrameLay
             put_formatted_line(screen, x + 1, row, right, lines[static_cast<std::size_t>(first + i)], look);
         }
         if (first > 0 && rule_row < bottom) {
-            put_text_right(screen, right, rule_row,
+            put_text_right_within(screen, x, right, rule_row,
                            " " + utf8_encode(glyphs.up_arrow) + " " + std::to_string(first) + " more above ", dim);
         }
     }
@@ -167,7 +168,7 @@ std::optional<CursorPos> draw_chat_view(App& app, Screen& screen, const FrameLay
         draw_message_box(screen, MessageBoxPlace{x, rows.box_top, width, bottom, has_keys}, text,
                          chat.message_box.empty(), look, glyphs, app.click_targets);
     if (chat.scroll > 0) {
-        put_text_right(screen, right - 2, rows.box_top,
+        put_text_right_within(screen, x, right - 2, rows.box_top,
                        " " + utf8_encode(glyphs.down_arrow) + " " + std::to_string(chat.scroll) + " more below  (End) ",
                        dim);
     }

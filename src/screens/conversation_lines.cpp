@@ -30,7 +30,9 @@ FormattedLine speaker_line(const Message& message, const std::vector<Server>& se
         }
         line.add(name, StyleRole::Speaker);
     }
-    if (message.time.size() >= kStampWithTime) line.add("  " + message.time.substr(kTimeStart, kTimeLength), StyleRole::Dim);
+    if (message.time.size() >= kStampWithTime) {
+        line.add("  " + message.time.substr(kTimeStart, kTimeLength), StyleRole::Dim);
+    }
     if (message.stopped) line.add("  stopped", StyleRole::Warn);
     return line;
 }

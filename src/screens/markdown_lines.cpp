@@ -33,7 +33,7 @@ std::vector<std::string_view> split_lines(std::string_view text) {
     std::size_t start = 0;
     while (true) {
         const std::size_t end = text.find('\n', start);
-        std::string_view line = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        std::string_view line = text.substr(start, end == std::string_view::npos ? end : end - start);
         if (end != std::string_view::npos && !line.empty() && line.back() == '\r') line.remove_suffix(1);
         lines.push_back(line);
         if (end == std::string_view::npos) break;
@@ -260,7 +260,8 @@ void format_line(std::string_view source, const FormatOptions& options, std::vec
         }
         return;
     }
-    const std::size_t indent = code_points(std::string_view(line).substr(0, static_cast<std::size_t>(trimmed.data() - line.data())));
+    const std::size_t indent =
+        code_points(std::string_view(line).substr(0, static_cast<std::size_t>(trimmed.data() - line.data())));
     if (is_bullet(trimmed)) {
         format_item(options.unicode ? "\u2022" : "*", trimmed.substr(2), indent, options, out);
         return;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "screens/aligned_text.h"
 #include "text/utf8.h"
 #include "text/width.h"
 #include "ui/box.h"
@@ -83,11 +84,12 @@ std::optional<CursorPos> draw_message_box(Screen& screen, const MessageBoxPlace&
                            text.lines[static_cast<std::size_t>(first + i)], style);
         }
     }
+    const int arrow_end = x + place.width - 1;
     if (first > 0) {
-        put_text_right(screen, x + place.width - 1, place.top, " " + utf8_encode(glyphs.up_arrow) + " ", dim);
+        put_text_right_within(screen, x, arrow_end, place.top, " " + utf8_encode(glyphs.up_arrow) + " ", dim);
     }
     if (first + inner < line_count) {
-        put_text_right(screen, x + place.width - 1, place.bottom - 1, " " + utf8_encode(glyphs.down_arrow) + " ", dim);
+        put_text_right_within(screen, x, arrow_end, place.bottom - 1, " " + utf8_encode(glyphs.down_arrow) + " ", dim);
     }
     if (!place.has_keys) return std::nullopt;
     return CursorPos{x + 2 + text.cursor_column, place.top + 1 + cursor_line - first};

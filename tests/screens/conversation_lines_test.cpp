@@ -102,8 +102,8 @@ TEST(ConversationLines, AnArrivingReplyFollowsTheMessages) {
         {"code numbering goes on",
          "```js\nx",
          true,
-         {"[speaker]  llama3 · Ollama[dim]  replying", "[dim]  code 4 · js", "[normal]  [code]" + band("x").substr(2) + "[dim]▌",
-          ""}},
+         {"[speaker]  llama3 · Ollama[dim]  replying", "[dim]  code 4 · js",
+          "[normal]  [code]" + band("x").substr(2) + "[dim]▌", ""}},
     };
     const std::size_t own = format_conversation(sample_chat(), nullptr, servers(), FormatOptions{30, true}).size();
     for (const Case& c : cases) {
@@ -114,8 +114,8 @@ TEST(ConversationLines, AnArrivingReplyFollowsTheMessages) {
         const std::vector<FormattedLine> lines =
             format_conversation(sample_chat(), &reply, servers(), FormatOptions{30, c.unicode});
         ASSERT_GE(lines.size(), own) << c.name;
-        const std::vector<std::string> tail = describe(std::vector<FormattedLine>(lines.begin() + static_cast<long>(own), lines.end()));
-        EXPECT_EQ(tail, c.lines) << c.name;
+        const std::vector<FormattedLine> tail(lines.begin() + static_cast<long>(own), lines.end());
+        EXPECT_EQ(describe(tail), c.lines) << c.name;
     }
 }
 

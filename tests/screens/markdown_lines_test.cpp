@@ -97,7 +97,9 @@ TEST(MarkdownLines, WrapsWithinTheWidth) {
         std::vector<std::string> lines;
     };
     const std::vector<Case> cases = {
-        {"the quick brown fox jumps over the lazy dog", 20, {"  the quick brown", "  fox jumps over the", "  lazy dog"}},
+        {"the quick brown fox jumps over the lazy dog",
+         20,
+         {"  the quick brown", "  fox jumps over the", "  lazy dog"}},
         {"# Alpha beta gamma delta", 20, {"  Alpha beta gamma", "  delta"}},
         {"- alpha beta gamma delta", 20, {"  • alpha beta gamma", "    delta"}},
         {"10. alpha beta gamma delta", 20, {"  10. alpha beta", "      gamma delta"}},
