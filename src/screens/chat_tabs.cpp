@@ -127,7 +127,7 @@ void draw_chat_header(const App& app, Screen& screen, int x, int row, int width,
     const int right = x + width;
 
     int column = x;
-    const std::string dot = " " + utf8_encode(glyphs.middle_dot) + " ";
+    const std::string dot = spaced(utf8_encode(glyphs.middle_dot));
     const bool whole =
         put_fitting(screen, column, row, right, server ? server->name : "", style_for(look, StyleRole::Heading)) &&
         put_fitting(screen, column, row, right, dot, style_for(look, StyleRole::Dim)) &&

@@ -151,7 +151,7 @@ std::optional<CursorPos> draw_chat_view(App& app, Screen& screen, const FrameLay
         }
         if (first > 0 && rule_row < bottom) {
             put_text_right_within(screen, x, right, rule_row,
-                           " " + utf8_encode(glyphs.up_arrow) + " " + std::to_string(first) + " more above ", dim);
+                           spaced(utf8_encode(glyphs.up_arrow) + " " + std::to_string(first) + " more above"), dim);
         }
     }
 
@@ -169,7 +169,7 @@ std::optional<CursorPos> draw_chat_view(App& app, Screen& screen, const FrameLay
                          chat.message_box.empty(), look, glyphs, app.click_targets);
     if (chat.scroll > 0) {
         put_text_right_within(screen, x, right - 2, rows.box_top,
-                       " " + utf8_encode(glyphs.down_arrow) + " " + std::to_string(chat.scroll) + " more below  (End) ",
+                       spaced(utf8_encode(glyphs.down_arrow) + " " + std::to_string(chat.scroll) + " more below  (End)"),
                        dim);
     }
     return cursor;

@@ -86,10 +86,10 @@ std::optional<CursorPos> draw_message_box(Screen& screen, const MessageBoxPlace&
     }
     const int arrow_end = x + place.width - 1;
     if (first > 0) {
-        put_text_right_within(screen, x, arrow_end, place.top, " " + utf8_encode(glyphs.up_arrow) + " ", dim);
+        put_text_right_within(screen, x, arrow_end, place.top, spaced(utf8_encode(glyphs.up_arrow)), dim);
     }
     if (first + inner < line_count) {
-        put_text_right_within(screen, x, arrow_end, place.bottom - 1, " " + utf8_encode(glyphs.down_arrow) + " ", dim);
+        put_text_right_within(screen, x, arrow_end, place.bottom - 1, spaced(utf8_encode(glyphs.down_arrow)), dim);
     }
     if (!place.has_keys) return std::nullopt;
     return CursorPos{x + 2 + text.cursor_column, place.top + 1 + cursor_line - first};
