@@ -1,0 +1,27 @@
+// Drawing a form over the page: the box centred in the screen, the fields with their labels and
+// value boxes, the focused field's help, the error, the buttons, the key hints and an open list.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "form/form.h"
+#include "ui/glyphs.h"
+#include "ui/render.h"
+#include "ui/screen.h"
+
+namespace kelvo {
+
+struct FormDrawing {
+    std::vector<FormClick> clicks;    // fields, buttons and list entries, in the order drawn
+    std::optional<CursorPos> cursor;  // where the terminal cursor goes, if anywhere
+};
+
+// Draws the form in the look; keeps the open list's scroll position in the form.
+FormDrawing draw_form(Screen& screen, Form& form, int look, const GlyphSet& glyphs);
+
+// The key hint for the form's state: the long form when it fits in `width` columns, else the
+// short one.
+std::string form_hint(const Form& form, int width);
+
+}  // namespace kelvo
