@@ -80,6 +80,8 @@ struct App {
     // Replies waiting to be sent; the job system drains this after each key, like the above.
     std::vector<ReplyRequest> reply_requests;
 
+    std::string last_folder;  // the folder files were last written to or chosen in; "" at first
+
     Overlay overlay;
     std::optional<StatusMessage> status;
     SaveFailures save_failures;

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "app/confirm.h"
+#include "app/forms/form_overlay.h"
+#include "app/menus.h"
 #include "app/chat_page.h"
 #include "app/navigation.h"
 #include "app/pages/table_page_keys.h"
@@ -20,32 +22,10 @@ bool is_ctrl(const KeyEvent& key, char letter) { return key.kind == KeyKind::Ctr
 // A character typed where text is written is logged without the character itself, so typed
 // text never reaches a crash report.
 void log_key(App& app, const KeyEvent& key) {
-    const bool typing = key.kind == KeyKind::Char && app.editing && !app.overlay.open();
+    const bool typing_in_overlay = app.overlay.as<FormOverlay>() || app.overlay.as<MenuOverlay>();
+    const bool typing = key.kind == KeyKind::Char && ((app.editing && !app.overlay.open()) || typing_in_overlay);
     app.key_log.push_back(typing ? "char" : key_name(key));
     while (app.key_log.size() > kKeyLogLength) app.key_log.pop_front();
-}
-
-// The scrolling keys of help and text views. Moving down is not limited here: the drawing shows
-// at most the last page and stores the offset back.
-void scroll_text(int& offset, const KeyEvent& key) {
-    if (key.kind == KeyKind::Up || is_char(key, 'k')) offset = std::max(0, offset - 1);
-    if (key.kind == KeyKind::Down || is_char(key, 'j')) offset += 1;
-    if (key.kind == KeyKind::PageUp) offset = std::max(0, offset - 10);
-    if (key.kind == KeyKind::PageDown || is_char(key, ' ')) offset += 10;
-    if (key.kind == KeyKind::Home || is_char(key, 'g')) offset = 0;
-    if (key.kind == KeyKind::End || is_char(key, 'G')) offset = 1 << 30;
-}
-
-void open_help(App& app, HelpContext context) {
-    HelpOverlay help;
-    help.context = context;
-    if (app.overlay.open()) help.under = std::make_unique<Overlay>(std::move(app.overlay));
-    app.overlay.layer = std::move(help);
-}
-
-HelpContext help_context_of_overlay(const Overlay& overlay) {
-    if (overlay.as<ConfirmOverlay>()) return HelpContext::Confirmation;
-    return HelpContext::TextView;
 }
 
 void help_key(App& app, HelpOverlay& help, const KeyEvent& key) {
@@ -62,14 +42,6 @@ void help_key(App& app, HelpOverlay& help, const KeyEvent& key) {
         return;
     }
     scroll_text(help.scroll, key);
-}
-
-void text_view_key(App& app, TextViewOverlay& view, const KeyEvent& key) {
-    if (key.kind == KeyKind::Esc || key.kind == KeyKind::Enter || is_char(key, 'q') || is_ctrl(key, 'c')) {
-        app.overlay.close();
-        return;
-    }
-    scroll_text(view.scroll, key);
 }
 
 void confirm_key(App& app, const KeyEvent& key) {
@@ -89,14 +61,19 @@ void overlay_key(App& app, const KeyEvent& key) {
         help_key(app, *help, key);
         return;
     }
-    if (f1) {
+    // A form handles F1 itself, after closing its list.
+    if (f1 && !app.overlay.as<FormOverlay>()) {
         open_help(app, help_context_of_overlay(app.overlay));
         return;
     }
     if (app.overlay.as<ConfirmOverlay>()) {
         confirm_key(app, key);
-    } else if (TextViewOverlay* view = app.overlay.as<TextViewOverlay>()) {
-        text_view_key(app, *view, key);
+    } else if (app.overlay.as<TextViewOverlay>()) {
+        text_view_key(app, key);
+    } else if (app.overlay.as<FormOverlay>()) {
+        form_overlay_key(app, key);
+    } else if (app.overlay.as<MenuOverlay>()) {
+        menu_key(app, key);
     }
 }
 
@@ -197,6 +174,10 @@ void click(App& app, int column, int row) {
         if (app.page == Page::Chat) app.editing = true;
     } else if (const auto* replay = std::get_if<ClickReplayKey>(&action)) {
         handle_key(app, replay->key);
+    } else if (const auto* part = std::get_if<ClickFormPart>(&action)) {
+        if (app.overlay.as<FormOverlay>()) form_overlay_click(app, part->kind, part->index);
+    } else if (const auto* entry = std::get_if<ClickMenuEntry>(&action)) {
+        if (app.overlay.as<MenuOverlay>()) menu_click(app, entry->index);
     }
 }
 
@@ -208,6 +189,14 @@ void mouse_event(App& app, const KeyEvent& key) {
     const bool up = key.action == MouseAction::WheelUp;
     if (app.overlay.as<HelpOverlay>() || app.overlay.as<TextViewOverlay>()) {
         overlay_key(app, KeyEvent::named(up ? KeyKind::Up : KeyKind::Down));
+        return;
+    }
+    if (app.overlay.as<FormOverlay>()) {
+        form_overlay_wheel(app, up);
+        return;
+    }
+    if (app.overlay.as<MenuOverlay>()) {
+        menu_wheel(app, up);
         return;
     }
     if (app.overlay.open()) return;
@@ -235,6 +224,13 @@ bool is_chat_switch(const KeyEvent& key) {
 }
 
 }  // namespace
+
+void open_help(App& app, HelpContext context) {
+    HelpOverlay help;
+    help.context = context;
+    if (app.overlay.open()) help.under = std::make_unique<Overlay>(std::move(app.overlay));
+    app.overlay.layer = std::move(help);
+}
 
 void request_quit(App& app) {
     const std::size_t arriving = replies_arriving(app);

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "app/app_keys.h"
+#include "app/chat/chat_actions.h"
+#include "app/forms/app_forms.h"
 #include "app/navigation.h"
 #include "app/pages/chat_choice.h"
 #include "app/replies.h"
@@ -155,6 +157,22 @@ void chat_page_key(App& app, const KeyEvent& key) {
         open.scroll = 0;
     } else if (is_char(key, 'n')) {
         start_new_chat(app);
+    } else if (is_char(key, 'N')) {
+        open_new_chat_form(app);
+    } else if (is_char(key, 'e') || is_char(key, 't')) {
+        open_chat_details_form(app, "title");
+    } else if (is_char(key, 'm')) {
+        open_chat_details_form(app, "server");
+    } else if (is_char(key, 'p')) {
+        open_chat_details_form(app, "prompt");
+    } else if (is_char(key, 'a')) {
+        attach_files(app);
+    } else if (is_char(key, 'c')) {
+        show_code_blocks(app);
+    } else if (is_char(key, 'y')) {
+        copy_last_reply(app);
+    } else if (is_char(key, 'x')) {
+        open_export_form(app);
     } else if (is_char(key, 'd') || key.kind == KeyKind::Delete) {
         ask_close_or_close(app);
     } else if (is_char(key, 'X')) {
@@ -180,6 +198,8 @@ void message_box_key(App& app, const KeyEvent& key) {
         } else {
             app.editing = false;
         }
+    } else if (is_ctrl(key, 'f')) {
+        attach_files(app);
     } else if (is_ctrl(key, 'x')) {
         if (!open.attachments.empty()) {
             open.attachments.pop_back();

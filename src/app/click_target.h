@@ -5,6 +5,7 @@
 #include <variant>
 
 #include "app/page.h"
+#include "form/form.h"
 #include "keys/key_event.h"
 
 namespace kelvo {
@@ -31,10 +32,18 @@ struct ClickMessageBox {};
 struct ClickReplayKey {
     KeyEvent key;
 };
+struct ClickFormPart {
+    FormClickKind kind = FormClickKind::Field;
+    int index = 0;
+};
+struct ClickMenuEntry {
+    int index = 0;
+};
 struct ClickNothing {};  // the area outside an open dialog
 
 using ClickAction = std::variant<ClickGoToPage, ClickGoToChat, ClickGoToView, ClickSortColumn, ClickTableRow,
-                                 ClickListRow, ClickMessageBox, ClickReplayKey, ClickNothing>;
+                                 ClickListRow, ClickMessageBox, ClickReplayKey, ClickFormPart, ClickMenuEntry,
+                                 ClickNothing>;
 
 struct ClickTarget {
     int column = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/forms/app_forms.h"
 #include "app/navigation.h"
 #include "app/pages/page_tables.h"
 #include "app/replies.h"
@@ -39,6 +40,7 @@ void apply_models_listed(App& app, const ModelsListed& listed) {
         }
     }
     keep_model_highlight(app, highlighted);
+    offer_listed_models(app, listed.server_id);
     // A server offering exactly one model uses it by default.
     for (Server& server : app.data.servers) {
         if (server.id == listed.server_id && state.models.size() == 1 && trim_white_space(server.model).empty()) {

@@ -139,26 +139,27 @@ void step_view(App& app, int delta) {
     set_page_view(app, app.page, views[static_cast<std::size_t>((static_cast<int>(position) + delta % count + count) % count)]);
 }
 
-void open_saved_chat(App& app, const std::string& id) {
+bool open_saved_chat(App& app, const std::string& id) {
     for (std::size_t i = 0; i < app.open_chats.size(); ++i) {
         if (app.open_chats[i].chat.id == id) {
             go_to_open_chat(app, i);
-            return;
+            return true;
         }
     }
     if (app.open_chats.size() >= kMaxOpenChats) {
         set_status(app, std::to_string(kMaxOpenChats) + " chats are open; close one first (d on the Chat page).",
                    StatusKind::Problem);
-        return;
+        return false;
     }
     Result<Chat> chat = app.chats.load(id, now(app.clock));
     if (!chat) {
         set_status(app, "Could not open that chat: " + chat.error(), StatusKind::Problem);
-        return;
+        return false;
     }
     go_to_open_chat(app, add_open_chat(app, std::move(chat.value())));
     app.data.last_session = id;
     save_data_file(app);
+    return true;
 }
 
 }  // namespace kelvo

@@ -32,8 +32,8 @@ std::string sessions_view_key(const App& app);
 // the current chat's server, else the active one, else the first; none without servers.
 const Server* models_view_server(const App& app);
 
-// Opens a saved chat in a tab (or goes to the tab that holds it).
-void open_saved_chat(App& app, const std::string& id);
+// Opens a saved chat in a tab (or goes to the tab that holds it); false when it could not.
+bool open_saved_chat(App& app, const std::string& id);
 
 // True when the server's model list should be asked for: none known and none being fetched.
 bool wants_model_list(const App& app, const std::string& server_id);

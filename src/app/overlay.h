@@ -4,8 +4,12 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <optional>
 #include <variant>
 #include <vector>
+
+#include "app/page.h"
+#include "form/form.h"
 
 namespace kelvo {
 
@@ -47,6 +51,67 @@ struct CloseReplyingChat {
 using ConfirmAction =
     std::variant<QuitWhileReplying, QuitUnsaved, DeleteChat, DeleteServer, ClearChat, CloseReplyingChat>;
 
+// What a form edits, read when it is saved.
+enum class ServerFormMode { Add, Edit, Clone };
+struct ServerFormData {
+    ServerFormMode mode = ServerFormMode::Add;
+    std::string server_id;  // the server edited (Edit only)
+};
+struct ChatDetailsData {
+    std::uint64_t tab_id = 0;
+};
+struct NewChatData {};
+struct CloneChatData {
+    std::string chat_id;
+};
+struct ModelNameData {
+    std::string server_id;
+};
+struct ExportData {
+    std::optional<std::uint64_t> tab_id;  // none: every saved chat
+};
+// The sort form and the search and filter prompts of a table page.
+struct SortFormData {
+    Page page = Page::Sessions;
+};
+struct SearchPromptData {
+    Page page = Page::Sessions;
+};
+struct FilterPromptData {
+    Page page = Page::Sessions;
+};
+using FormData = std::variant<ServerFormData, ChatDetailsData, NewChatData, CloneChatData, ModelNameData, ExportData,
+                              SortFormData, SearchPromptData, FilterPromptData>;
+
+struct FormOverlay {
+    Form form;
+    FormData data;
+};
+
+// What taking a menu entry does.
+struct SettingMenu {
+    int setting = 0;                  // the Settings row the menu changes
+    bool previews_looks = false;      // the Colors menu: moving the highlight previews the look
+};
+struct CodeBlockMenu {};
+struct FileMenu {
+    std::string path;
+};
+using MenuAction = std::variant<SettingMenu, CodeBlockMenu, FileMenu>;
+
+struct MenuEntry {
+    std::string label;
+    std::string description;  // may be empty
+};
+
+struct MenuOverlay {
+    std::string title;
+    std::vector<MenuEntry> entries;
+    int highlight = 0;
+    int scroll = 0;  // the first entry shown, kept by the drawing
+    MenuAction action;
+};
+
 struct ConfirmOverlay {
     std::string title;
     std::string question;
@@ -58,6 +123,7 @@ struct TextViewOverlay {
     std::string title;
     std::vector<std::string> lines;
     int scroll = 0;
+    std::optional<int> code_block;  // the block's number when this shows a code block
 };
 
 struct Overlay;
@@ -69,7 +135,7 @@ struct HelpOverlay {
 };
 
 struct Overlay {
-    std::variant<std::monostate, HelpOverlay, ConfirmOverlay, TextViewOverlay> layer;
+    std::variant<std::monostate, HelpOverlay, ConfirmOverlay, TextViewOverlay, FormOverlay, MenuOverlay> layer;
 
     bool open() const { return !std::holds_alternative<std::monostate>(layer); }
     void close() { layer = std::monostate{}; }

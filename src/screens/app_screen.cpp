@@ -11,14 +11,20 @@
 namespace kelvo {
 namespace {
 
-void draw_overlay(App& app, Screen& screen, int look, const GlyphSet& glyphs) {
+// Returns where the terminal cursor goes while the overlay has the keys (a form's text field).
+std::optional<CursorPos> draw_overlay(App& app, Screen& screen, int look, const GlyphSet& glyphs) {
     if (const HelpOverlay* help = app.overlay.as<HelpOverlay>()) {
         draw_help_box(screen, *help, look, glyphs);
     } else if (const ConfirmOverlay* confirm = app.overlay.as<ConfirmOverlay>()) {
         draw_confirm_dialog(screen, *confirm, look, glyphs, app.click_targets);
     } else if (TextViewOverlay* view = app.overlay.as<TextViewOverlay>()) {
         draw_text_view(screen, *view, look, glyphs, app.click_targets);
+    } else if (MenuOverlay* menu = app.overlay.as<MenuOverlay>()) {
+        draw_menu(screen, *menu, look, glyphs, app.click_targets);
+    } else if (FormOverlay* form = app.overlay.as<FormOverlay>()) {
+        return draw_form_overlay(screen, *form, look, glyphs, app.click_targets);
     }
+    return std::nullopt;
 }
 
 bool is_table_page(Page page) { return page == Page::Sessions || page == Page::Servers || page == Page::Models; }
@@ -46,7 +52,7 @@ std::optional<CursorPos> draw_app(App& app, Screen& screen) {
                                 TableArea{layout.content_x, layout.content_y, layout.content_width, layout.content_bottom},
                                 app.click_targets);
     }
-    draw_overlay(app, screen, look, glyphs);
+    if (app.overlay.open()) return draw_overlay(app, screen, look, glyphs);
     return cursor;
 }
 

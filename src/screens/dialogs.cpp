@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "form/form_draw.h"
 #include "text/utf8.h"
 #include "text/width.h"
 #include "text/wrap.h"
@@ -65,6 +66,22 @@ void draw_dialog_hints(Screen& screen, int column, int row, int limit, const std
     }
 }
 
+// The hints of a code block's menu and view, after the first one given.
+std::vector<Hint> code_block_hints(Hint first) {
+    return {std::move(first),
+            {"r", "run", KeyEvent::character('r')},
+            {"s", "shell", KeyEvent::character('s')},
+            {"y", "copy", KeyEvent::character('y')},
+            {"w", "save", KeyEvent::character('w')},
+            {"Esc", "close", KeyEvent::named(KeyKind::Esc)}};
+}
+
+int widest(const std::vector<MenuEntry>& entries, std::string MenuEntry::*part) {
+    int most = 0;
+    for (const MenuEntry& entry : entries) most = std::max(most, static_cast<int>(text_width(entry.*part)));
+    return most;
+}
+
 }  // namespace
 
 void draw_confirm_dialog(Screen& screen, const ConfirmOverlay& dialog, int look, const GlyphSet& glyphs,
@@ -110,7 +127,7 @@ void draw_text_view(Screen& screen, TextViewOverlay& view, int look, const Glyph
     }
     const int rows = height - 4;
     view.scroll = std::clamp(view.scroll, 0, std::max(0, static_cast<int>(lines.size()) - rows));
-    const Style text = on_dialog(look, StyleRole::Normal);
+    const Style text = on_dialog(look, view.code_block ? StyleRole::Code : StyleRole::Normal);
     for (int i = 0; i < rows && view.scroll + i < static_cast<int>(lines.size()); ++i) {
         put_text_until(screen, box.column + 2, box.row + 1 + i, box.column + width - 2,
                        lines[static_cast<std::size_t>(view.scroll + i)], text);
@@ -120,9 +137,11 @@ void draw_text_view(Screen& screen, TextViewOverlay& view, int look, const Glyph
     if (view.scroll + rows < static_cast<int>(lines.size())) {
         put_char(screen, box.column + width - 3, box.row + rows, glyphs.down_arrow, marker);
     }
-    const std::vector<Hint> hints = {{"Up/Down", "scroll", KeyEvent::named(KeyKind::Down)},
-                                     {"PgUp/PgDn", "page", KeyEvent::named(KeyKind::PageDown)},
-                                     {"Esc", "close", KeyEvent::named(KeyKind::Esc)}};
+    const std::vector<Hint> hints =
+        view.code_block ? code_block_hints(Hint{"Up/Down", "scroll", KeyEvent::named(KeyKind::Down)})
+                        : std::vector<Hint>{{"Up/Down", "scroll", KeyEvent::named(KeyKind::Down)},
+                                            {"PgUp/PgDn", "page", KeyEvent::named(KeyKind::PageDown)},
+                                            {"Esc", "close", KeyEvent::named(KeyKind::Esc)}};
     draw_dialog_hints(screen, box.column + 2, box.row + height - 2, box.column + width - 2, hints, look, targets);
 }
 
@@ -147,6 +166,66 @@ void draw_help_box(Screen& screen, const HelpOverlay& help, int look, const Glyp
     draw_dialog_box(screen, box, help_title(help.context), look, glyphs);
     put_text_until(screen, box.column + 2, box.row + 1, box.column + width - 2, "Esc, q or F1 closes this help.",
                    on_dialog(look, StyleRole::Dim));
+}
+
+}  // namespace kelvo
+
+namespace kelvo {
+
+void draw_menu(Screen& screen, MenuOverlay& menu, int look, const GlyphSet& glyphs, std::vector<ClickTarget>& targets) {
+    const bool code_blocks = std::holds_alternative<CodeBlockMenu>(menu.action);
+    const int count = static_cast<int>(menu.entries.size());
+    const int descriptions = std::min(70, widest(menu.entries, &MenuEntry::description));
+    const int labels = menu.entries.empty()
+                           ? 8
+                           : std::min(widest(menu.entries, &MenuEntry::label), std::max(10, screen.width() - descriptions - 17));
+    int width = descriptions > 0 ? labels + descriptions + 11 : labels + 8;
+    width = std::max(10, std::min(std::max(width, code_blocks ? 62 : 36), screen.width() - 2));
+    const int height = std::max(5, std::min(count + 5, screen.height() - 2));
+    const int shown = height - 4;
+    if (menu.highlight < menu.scroll) menu.scroll = menu.highlight;
+    if (menu.highlight >= menu.scroll + shown) menu.scroll = menu.highlight - shown + 1;
+    menu.scroll = std::clamp(menu.scroll, 0, std::max(0, count - shown));
+
+    const BoxRect box = centred(screen, width, height);
+    targets.push_back(ClickTarget{0, 0, screen.width(), screen.height(), ClickNothing{}});
+    draw_dialog_box(screen, box, menu.title, look, glyphs);
+    const Style normal = on_dialog(look, StyleRole::Normal);
+    const Style dim = on_dialog(look, StyleRole::Dim);
+    const Style selected = style_for(look, StyleRole::MenuSelected);
+    for (int i = 0; i < shown && menu.scroll + i < count; ++i) {
+        const int entry = menu.scroll + i;
+        const MenuEntry& item = menu.entries[static_cast<std::size_t>(entry)];
+        const bool highlighted = entry == menu.highlight;
+        const int row = box.row + 2 + i;
+        const int right = box.column + width - 2;
+        for (int x = box.column + 2; x < box.column + width - 2; ++x) put_char(screen, x, row, U' ', highlighted ? selected : normal);
+        put_char(screen, box.column + 2, row, highlighted ? U'>' : U' ', highlighted ? selected : normal);
+        put_text_until(screen, box.column + 4, row, std::min(box.column + labels + 5, right), item.label,
+                       highlighted ? selected : normal);
+        if (labels + 6 < width - 4) {
+            put_text_until(screen, box.column + labels + 6, row, right, item.description, highlighted ? selected : dim);
+        }
+        targets.push_back(ClickTarget{box.column + 2, row, width - 4, 1, ClickMenuEntry{entry}});
+    }
+    if (menu.scroll > 0) put_char(screen, box.column + width - 3, box.row + 2, glyphs.up_arrow, dim);
+    if (menu.scroll + shown < count) put_char(screen, box.column + width - 3, box.row + 1 + shown, glyphs.down_arrow, dim);
+    const std::vector<Hint> hints =
+        code_blocks ? code_block_hints(Hint{"Enter", "read", KeyEvent::named(KeyKind::Enter)})
+                    : std::vector<Hint>{{"Up/Down", "choose", KeyEvent::named(KeyKind::Down)},
+                                        {"Enter", "apply", KeyEvent::named(KeyKind::Enter)},
+                                        {"Esc", "cancel", KeyEvent::named(KeyKind::Esc)}};
+    draw_dialog_hints(screen, box.column + 2, box.row + height - 2, box.column + width - 2, hints, look, targets);
+}
+
+std::optional<CursorPos> draw_form_overlay(Screen& screen, FormOverlay& overlay, int look, const GlyphSet& glyphs,
+                                           std::vector<ClickTarget>& targets) {
+    targets.push_back(ClickTarget{0, 0, screen.width(), screen.height(), ClickNothing{}});
+    FormDrawing drawing = draw_form(screen, overlay.form, look, glyphs);
+    for (const FormClick& click : drawing.clicks) {
+        targets.push_back(ClickTarget{click.x, click.y, click.width, click.height, ClickFormPart{click.kind, click.index}});
+    }
+    return drawing.cursor;
 }
 
 }  // namespace kelvo

@@ -1,18 +1,27 @@
-// The small boxes drawn over a page: the confirm dialog and the text view.
+// The boxes drawn over a page: the confirm dialog, the menu, the text view and forms.
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "app/click_target.h"
 #include "app/overlay.h"
 #include "screens/hint_rows.h"
 #include "ui/glyphs.h"
+#include "ui/render.h"
 #include "ui/screen.h"
 
 namespace kelvo {
 
 void draw_confirm_dialog(Screen& screen, const ConfirmOverlay& dialog, int look, const GlyphSet& glyphs,
                          std::vector<ClickTarget>& targets);
+
+// The menu; keeps its scroll position so the highlighted entry stays shown.
+void draw_menu(Screen& screen, MenuOverlay& menu, int look, const GlyphSet& glyphs, std::vector<ClickTarget>& targets);
+
+// A form and its open list; returns where the terminal cursor goes.
+std::optional<CursorPos> draw_form_overlay(Screen& screen, FormOverlay& overlay, int look, const GlyphSet& glyphs,
+                                           std::vector<ClickTarget>& targets);
 
 // "Help: Chat", "Help: writing a message", ...
 std::string help_title(HelpContext context);

@@ -58,7 +58,17 @@ std::vector<Server> default_servers();
 // A server made in the program (a new server or a clone): an 8-character id, no key or model.
 Server new_server();
 
-// The checks a server must pass to be read or saved; the message says what to fix.
+// The part of a server a failed check is about, so a form can show the message on its field.
+enum class ServerField { Name, Address, ApiKey, Model };
+struct ServerProblem {
+    ServerField field = ServerField::Name;
+    std::string message;
+};
+
+// The checks a server must pass to be read or saved, in their order; the first that fails.
+std::optional<ServerProblem> check_server(const Server& server);
+
+// The same checks as a status whose message says what to fix.
 Status validate_server(const Server& server);
 
 // Reads the file's text (already known to be UTF-8), with every check in its order; the error

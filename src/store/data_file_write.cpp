@@ -51,14 +51,25 @@ Server new_server() {
     return server;
 }
 
-Status validate_server(const Server& server) {
-    if (trim_white_space(server.name).empty()) return fail("The server needs a name.");
-    if (count_characters(server.name) > 80) return fail("The name is too long (80 characters at most).");
-    if (count_characters(server.model) > 200) {
-        return fail("The model name is too long (200 characters at most).");
+std::optional<ServerProblem> check_server(const Server& server) {
+    if (trim_white_space(server.name).empty()) return ServerProblem{ServerField::Name, "The server needs a name."};
+    if (count_characters(server.name) > 80) {
+        return ServerProblem{ServerField::Name, "The name is too long (80 characters at most)."};
     }
-    if (has_control_character(server.api_key)) return fail("The API key contains a control character.");
-    if (Result<ServerAddress> address = parse_server_address(server.url); !address) return fail(address.error());
+    if (count_characters(server.model) > 200) {
+        return ServerProblem{ServerField::Model, "The model name is too long (200 characters at most)."};
+    }
+    if (has_control_character(server.api_key)) {
+        return ServerProblem{ServerField::ApiKey, "The API key contains a control character."};
+    }
+    if (Result<ServerAddress> address = parse_server_address(server.url); !address) {
+        return ServerProblem{ServerField::Address, address.error()};
+    }
+    return std::nullopt;
+}
+
+Status validate_server(const Server& server) {
+    if (std::optional<ServerProblem> problem = check_server(server)) return fail(problem->message);
     return {};
 }
 

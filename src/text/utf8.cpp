@@ -165,4 +165,10 @@ std::string_view trim_white_space(std::string_view text) {
     return trim_white_space_end(text.substr(begin));
 }
 
+std::string_view first_characters(std::string_view text, std::size_t count) {
+    std::size_t pos = 0;
+    for (std::size_t taken = 0; taken < count && pos < text.size(); ++taken) decode_utf8(text, pos);
+    return text.substr(0, pos);
+}
+
 }  // namespace kelvo

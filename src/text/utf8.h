@@ -31,6 +31,9 @@ std::size_t encode_utf8(char32_t cp, char* out);
 // The Unicode White_Space property.
 bool is_white_space(char32_t cp);
 
+// The first `count` code points of the text (all of it when it is shorter).
+std::string_view first_characters(std::string_view text, std::size_t count);
+
 // The text without leading and trailing Unicode white space.
 std::string_view trim_white_space(std::string_view text);
 std::string_view trim_white_space_end(std::string_view text);

@@ -21,14 +21,18 @@ void show_new_tab(App& app, Chat chat) {
 }  // namespace
 
 void use_server_and_model(App& app, const Server& server, std::string_view model) {
+    use_server_and_model_in(app, app.current_chat, server, model);
+}
+
+void use_server_and_model_in(App& app, std::size_t index, const Server& server, std::string_view model) {
     const std::string server_id = server.id;  // the reference may not outlive a change of servers
-    Chat& chat = app.current().chat;
+    Chat& chat = app.open_chats[index].chat;
     const bool server_changes = chat.server != server_id;
     chat.server = server_id;
     const std::string_view trimmed = trim_white_space(model);
     chat.model = trimmed.empty() ? std::nullopt : std::optional<std::string>(trimmed);
-    app.current().dirty = true;
-    save_chat(app, app.current_chat);
+    app.open_chats[index].dirty = true;
+    save_chat(app, index);
     if (server_changes && app.data.active_server != server_id) {
         app.data.active_server = server_id;
         save_data_file(app);
@@ -44,15 +48,19 @@ void use_server_for_chat(App& app, const Server& server) {
     set_status(app, "This chat now uses " + name + shown + ".", StatusKind::Notice);
 }
 
-void new_chat_on_server(App& app, const Server& server) {
-    if (refuse_when_tabs_full(app)) return;
+bool open_new_chat_with(App& app, const Server& server, std::string_view model) {
+    if (refuse_when_tabs_full(app)) return false;
     Chat chat = new_chat(now(app.clock));
     chat.server = server.id;
-    const std::string_view model = trim_white_space(server.model);
-    if (!model.empty()) chat.model = std::string(model);
-    const std::string name = server.name;
+    const std::string_view trimmed = trim_white_space(model);
+    if (!trimmed.empty()) chat.model = std::string(trimmed);
     show_new_tab(app, std::move(chat));
-    set_status(app, "New chat on " + name + ".", StatusKind::Notice);
+    return true;
+}
+
+void new_chat_on_server(App& app, const Server& server) {
+    const std::string name = server.name;
+    if (open_new_chat_with(app, server, server.model)) set_status(app, "New chat on " + name + ".", StatusKind::Notice);
 }
 
 void start_new_chat(App& app) {

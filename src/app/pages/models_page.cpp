@@ -2,6 +2,7 @@
 // and asking the server again.
 #include <algorithm>
 
+#include "app/forms/app_forms.h"
 #include "app/navigation.h"
 #include "app/pages/chat_choice.h"
 #include "app/pages/details.h"
@@ -36,7 +37,6 @@ void make_default(App& app, const std::string& server_id, const std::string& nam
 
 }  // namespace
 
-// a opens the form for typing a model's name; the form code handles it.
 void models_page_key(App& app, const KeyEvent& key, const std::optional<std::string>& row) {
     const Server* server = models_view_server(app);
     const bool with_row = row && server;
@@ -75,6 +75,9 @@ void models_page_key(App& app, const KeyEvent& key, const std::optional<std::str
             return;
         case U'R':
             if (server) ask_for_model_list(app, server->id, true);
+            return;
+        case U'a':
+            if (server) open_model_name_form(app, *server);
             return;
         default: return;
     }

@@ -1,6 +1,8 @@
 // The Servers page's keys: details, deleting, using a server for the chat, new chats on it and
 // asking it for its models.
+#include "app/forms/app_forms.h"
 #include "app/navigation.h"
+#include "app/not_yet.h"
 #include "app/pages/chat_choice.h"
 #include "app/pages/deleting.h"
 #include "app/pages/details.h"
@@ -8,10 +10,12 @@
 
 namespace kelvo {
 
-// e and Enter (edit), a (add) and c with a row (clone) open the server form, and t starts a
-// server check; the form code and the job starters handle them.
 void servers_page_key(App& app, const KeyEvent& key, const std::optional<std::string>& row) {
     const Server* server = row ? find_server(app, *row) : nullptr;
+    if (key.kind == KeyKind::Enter) {
+        if (server) open_server_form(app, ServerFormMode::Edit, server);
+        return;
+    }
     const bool delete_key = key.kind == KeyKind::Delete || (key.kind == KeyKind::Char && key.ch == U'd');
     if (delete_key) {
         if (server) ask_delete_server(app, *server);
@@ -28,8 +32,19 @@ void servers_page_key(App& app, const KeyEvent& key, const std::optional<std::st
                 set_status(app, "There is no server to view.", StatusKind::Notice);
             }
             return;
+        case U'e':
+            if (server) open_server_form(app, ServerFormMode::Edit, server);
+            return;
+        case U'a': open_server_form(app, ServerFormMode::Add, nullptr); return;
         case U'c':
-            if (!server) set_status(app, "There is no server to clone.", StatusKind::Notice);
+            if (server) {
+                open_server_form(app, ServerFormMode::Clone, server);
+            } else {
+                set_status(app, "There is no server to clone.", StatusKind::Notice);
+            }
+            return;
+        case U't':
+            if (server) say_not_available_yet(app, "Testing a server");
             return;
         case U'u':
             if (server) use_server_for_chat(app, *server);

@@ -1,5 +1,7 @@
 // The Sessions page's keys: opening, reading, starting and deleting saved chats.
+#include "app/forms/app_forms.h"
 #include "app/navigation.h"
+#include "app/not_yet.h"
 #include "app/pages/chat_choice.h"
 #include "app/pages/deleting.h"
 #include "app/pages/details.h"
@@ -32,7 +34,6 @@ void read_chat(App& app, const std::string& id) {
 
 }  // namespace
 
-// c, e, t, x with a row, X and i open forms and the file browser; the form code handles them.
 void sessions_page_key(App& app, const KeyEvent& key, const std::optional<std::string>& row) {
     if (key.kind == KeyKind::Enter) {
         if (row) {
@@ -63,16 +64,30 @@ void sessions_page_key(App& app, const KeyEvent& key, const std::optional<std::s
         case U'a':
         case U'n': start_new_chat(app); return;
         case U'c':
-            if (!row) notice(app, "There is no chat to clone.");
+            if (row) {
+                open_clone_chat_form(app, *row);
+            } else {
+                notice(app, "There is no chat to clone.");
+            }
             return;
         case U'e':
         case U't':
-            if (!row) notice(app, "There is no chat to edit.");
+            if (!row) {
+                notice(app, "There is no chat to edit.");
+            } else if (open_saved_chat(app, *row)) {
+                open_chat_details_form(app, "title");
+            }
             return;
         case U'd': sessions_page_key(app, KeyEvent::named(KeyKind::Delete), row); return;
         case U'x':
-            if (!row) notice(app, "Nothing to export.");
+            if (!row) {
+                notice(app, "Nothing to export.");
+            } else if (open_saved_chat(app, *row)) {
+                open_export_form(app);
+            }
             return;
+        case U'X': open_export_all_form(app); return;
+        case U'i': say_not_available_yet(app, "Importing chats"); return;
         default: return;
     }
 }

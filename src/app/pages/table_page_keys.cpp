@@ -1,5 +1,6 @@
 #include "app/pages/table_page_keys.h"
 
+#include "app/forms/app_forms.h"
 #include "app/pages/page_tables.h"
 #include "app/saving.h"
 #include "table/table_keys.h"
@@ -26,8 +27,13 @@ void table_page_key(App& app, const KeyEvent& key) {
     const TableKeyResult result = table_key(table, state, key);
     if (result.used) {
         if (result.notice) set_status(app, *result.notice, StatusKind::Notice);
-        // The sort form and the search and filter prompts are opened by the form code.
-        if (result.request == TableRequest::SaveEverything) save_everything(app);
+        switch (result.request) {
+            case TableRequest::None: break;
+            case TableRequest::OpenSortForm: open_sort_form(app); break;
+            case TableRequest::OpenSearchPrompt: open_search_prompt(app); break;
+            case TableRequest::OpenFilterPrompt: open_filter_prompt(app); break;
+            case TableRequest::SaveEverything: save_everything(app); break;
+        }
         return;
     }
     page_key(app, key, highlighted_key(table, state));

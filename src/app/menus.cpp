@@ -1,0 +1,146 @@
+#include "app/menus.h"
+
+#include <algorithm>
+
+#include "app/not_yet.h"
+
+namespace kelvo {
+namespace {
+
+bool is_char(const KeyEvent& key, char32_t c) { return key.kind == KeyKind::Char && key.ch == c; }
+bool is_ctrl(const KeyEvent& key, char letter) {
+    return key.kind == KeyKind::Ctrl && key.ch == static_cast<char32_t>(letter);
+}
+
+bool previews_looks(const MenuOverlay& menu) {
+    const auto* setting = std::get_if<SettingMenu>(&menu.action);
+    return setting != nullptr && setting->previews_looks;
+}
+
+// The Colors menu shows the highlighted look on the whole screen while it moves.
+void preview(App& app, const MenuOverlay& menu) {
+    if (previews_looks(menu) && !app.caps.no_colour) app.preview_look = menu.highlight;
+}
+
+void close_menu(App& app) {
+    if (const MenuOverlay* menu = app.overlay.as<MenuOverlay>(); menu && previews_looks(*menu)) {
+        app.preview_look.reset();
+    }
+    app.overlay.close();
+}
+
+void move_highlight(App& app, MenuOverlay& menu, int to) {
+    const int last = std::max(0, static_cast<int>(menu.entries.size()) - 1);
+    menu.highlight = std::clamp(to, 0, last);
+    preview(app, menu);
+}
+
+// The menu closes and the one who opened it acts on the entry taken.
+void take(App& app) {
+    MenuOverlay menu = std::move(*app.overlay.as<MenuOverlay>());
+    close_menu(app);
+    if (menu.entries.empty()) return;
+    if (std::holds_alternative<SettingMenu>(menu.action)) {
+        say_not_available_yet(app, "Changing settings");
+    } else if (std::holds_alternative<CodeBlockMenu>(menu.action)) {
+        say_not_available_yet(app, "Code blocks");
+    } else {
+        say_not_available_yet(app, "Importing chats");
+    }
+}
+
+// r, s, w and y on a code block: run it, run it in a shell, save it, copy it.
+void code_block_action(App& app, const KeyEvent& key) {
+    if (is_char(key, 'r') || is_char(key, 's')) say_not_available_yet(app, "Running code");
+    if (is_char(key, 'w')) say_not_available_yet(app, "Saving code");
+    if (is_char(key, 'y')) say_not_available_yet(app, "Copying to the clipboard");
+}
+
+bool is_code_block_action(const KeyEvent& key) {
+    return is_char(key, 'r') || is_char(key, 's') || is_char(key, 'w') || is_char(key, 'y');
+}
+
+}  // namespace
+
+void open_menu(App& app, MenuOverlay menu) {
+    app.editing = false;
+    app.overlay.layer = std::move(menu);
+    preview(app, *app.overlay.as<MenuOverlay>());
+}
+
+void menu_key(App& app, const KeyEvent& key) {
+    MenuOverlay& menu = *app.overlay.as<MenuOverlay>();
+    const bool code_blocks = std::holds_alternative<CodeBlockMenu>(menu.action);
+    if (key.kind == KeyKind::Up || is_char(key, 'k')) {
+        move_highlight(app, menu, menu.highlight - 1);
+    } else if (key.kind == KeyKind::Down || is_char(key, 'j')) {
+        move_highlight(app, menu, menu.highlight + 1);
+    } else if (key.kind == KeyKind::Home || is_char(key, 'g')) {
+        move_highlight(app, menu, 0);
+    } else if (key.kind == KeyKind::End || is_char(key, 'G')) {
+        move_highlight(app, menu, static_cast<int>(menu.entries.size()) - 1);
+    } else if (key.kind == KeyKind::Enter || is_char(key, ' ')) {
+        take(app);
+    } else if (key.kind == KeyKind::Esc || is_char(key, 'q') || is_ctrl(key, 'c')) {
+        close_menu(app);
+    } else if (code_blocks && key.kind == KeyKind::Char && key.ch >= '1' && key.ch <= '9') {
+        const int wanted = static_cast<int>(key.ch - '1');
+        if (wanted < static_cast<int>(menu.entries.size())) menu.highlight = wanted;
+    } else if (code_blocks && is_code_block_action(key)) {
+        code_block_action(app, key);
+    }
+}
+
+void menu_click(App& app, int entry) {
+    MenuOverlay& menu = *app.overlay.as<MenuOverlay>();
+    if (entry < 0 || entry >= static_cast<int>(menu.entries.size())) return;
+    move_highlight(app, menu, entry);
+    take(app);
+}
+
+void menu_wheel(App& app, bool up) {
+    MenuOverlay& menu = *app.overlay.as<MenuOverlay>();
+    move_highlight(app, menu, menu.highlight + (up ? -1 : 1));
+}
+
+bool scroll_text(int& offset, const KeyEvent& key) {
+    if (key.kind == KeyKind::Up || is_char(key, 'k')) {
+        offset = std::max(0, offset - 1);
+    } else if (key.kind == KeyKind::Down || is_char(key, 'j')) {
+        offset += 1;
+    } else if (key.kind == KeyKind::PageUp) {
+        offset = std::max(0, offset - 10);
+    } else if (key.kind == KeyKind::PageDown || is_char(key, ' ')) {
+        offset += 10;
+    } else if (key.kind == KeyKind::Home || is_char(key, 'g')) {
+        offset = 0;
+    } else if (key.kind == KeyKind::End || is_char(key, 'G')) {
+        offset = 1 << 30;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void text_view_key(App& app, const KeyEvent& key) {
+    TextViewOverlay& view = *app.overlay.as<TextViewOverlay>();
+    if (key.kind == KeyKind::Esc || key.kind == KeyKind::Enter || is_char(key, 'q') || is_ctrl(key, 'c')) {
+        app.overlay.close();
+    } else if (!scroll_text(view.scroll, key) && view.code_block && is_code_block_action(key)) {
+        code_block_action(app, key);
+    }
+}
+
+HelpContext help_context_of_overlay(const Overlay& overlay) {
+    if (overlay.as<ConfirmOverlay>()) return HelpContext::Confirmation;
+    if (overlay.as<FormOverlay>()) return HelpContext::Form;
+    if (const MenuOverlay* menu = overlay.as<MenuOverlay>()) {
+        return std::holds_alternative<CodeBlockMenu>(menu->action) ? HelpContext::CodeBlocks : HelpContext::Menu;
+    }
+    if (const TextViewOverlay* view = overlay.as<TextViewOverlay>(); view && view->code_block) {
+        return HelpContext::CodeBlocks;
+    }
+    return HelpContext::TextView;
+}
+
+}  // namespace kelvo
