@@ -1,0 +1,65 @@
+// Forms as a dump shows them after a key script: opened, typed into, refused and cancelled.
+#include <gtest/gtest.h>
+
+#include "support/run_binary.h"
+#include "support/temp_folder.h"
+
+namespace kelvo {
+namespace {
+
+using testing::ProgramRun;
+using testing::TempFolder;
+
+ProgramRun dump(const TempFolder& home, const std::string& page, const std::string& keys) {
+    testing::ProgramSetup setup;
+    setup.environment = {{"HOME", home.path()},   {"KELVO_FILE", std::nullopt},  {"XDG_DATA_HOME", std::nullopt},
+                         {"XDG_CONFIG_HOME", std::nullopt}, {"KELVO_TODAY", "2026-10-21"}, {"KELVO_TIME", "10:24"},
+                         {"LANG", "C.UTF-8"},      {"LC_ALL", std::nullopt},      {"KELVO_ASCII", std::nullopt}};
+    return testing::run_kelvo_binary({"-d", "-s", "100x32", "-p", page, "-k", keys}, setup);
+}
+
+TEST(FormDump, TheServerFormAsTypedAndRefused) {
+    TempFolder home;
+    struct Case {
+        std::string page;
+        std::string keys;
+        std::vector<std::string> shown;
+        std::vector<std::string> hidden;
+    };
+    const std::vector<Case> cases = {
+        {"servers", "a", {"Add server", "Name", "[http://127.0.0.1:11434", "Type", "[ Save ]", "[ Cancel ]",
+                           "Any name you like, shown in lists and in the chat header."}, {}},
+        {"servers", "a text:Lab Tab BS C-s",
+         {"This server has no address. Open the Servers page (3), press e and set one.", "[Lab"}, {}},
+        {"servers", "a text:Lab Esc", {"Servers"}, {"Add server"}},
+        {"servers", "Down e Tab Tab Tab", {"Edit server", "API key"}, {}},
+        {"chat", "e", {"Chat details", "Title", "Instructions", "Tab move  Enter next/open  Ctrl-S save  Esc cancel"}, {}},
+        {"chat", "m Space", {"Chat details", "Type to narrow  Up/Down move  Enter choose  Esc close",
+                             "OpenAI-compatible (this computer)"}, {}},
+        {"sessions", "/ text:pie", {"Search sessions", "Find", "[pie"}, {}},
+        {"sessions", "O", {"Sort", "Column", "Direction", "[Title"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        const ProgramRun run = dump(home, c.page, c.keys);
+        ASSERT_EQ(run.status, 0) << run.err;
+        for (const std::string& text : c.shown) EXPECT_NE(run.out.find(text), std::string::npos) << text << "\n" << run.out;
+        for (const std::string& text : c.hidden) EXPECT_EQ(run.out.find(text), std::string::npos) << text << "\n" << run.out;
+    }
+    EXPECT_FALSE(testing::names_in(home.path()).contains(".local"));  // a dump writes nothing
+}
+
+TEST(FormDump, KeysThatLeadToFeaturesStillToComeSaySo) {
+    TempFolder home;
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"chat", "a"}, {"chat", "c"}, {"sessions", "i"}, {"servers", "t"}};
+    for (const auto& [page, keys] : cases) {
+        SCOPED_TRACE(keys);
+        const ProgramRun run = dump(home, page, keys);
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_NE(run.out.find("is not available in this version yet."), std::string::npos) << run.out;
+    }
+}
+
+}  // namespace
+}  // namespace kelvo
