@@ -36,13 +36,6 @@ void scroll_text(int& offset, const KeyEvent& key) {
     if (key.kind == KeyKind::End || is_char(key, 'G')) offset = 1 << 30;
 }
 
-void open_help(App& app, HelpContext context) {
-    HelpOverlay help;
-    help.context = context;
-    if (app.overlay.open()) help.under = std::make_unique<Overlay>(std::move(app.overlay));
-    app.overlay.layer = std::move(help);
-}
-
 HelpContext help_context_of_overlay(const Overlay& overlay) {
     if (overlay.as<ConfirmOverlay>()) return HelpContext::Confirmation;
     return HelpContext::TextView;
@@ -235,6 +228,13 @@ bool is_chat_switch(const KeyEvent& key) {
 }
 
 }  // namespace
+
+void open_help(App& app, HelpContext context) {
+    HelpOverlay help;
+    help.context = context;
+    if (app.overlay.open()) help.under = std::make_unique<Overlay>(std::move(app.overlay));
+    app.overlay.layer = std::move(help);
+}
 
 void request_quit(App& app) {
     const std::size_t arriving = replies_arriving(app);
