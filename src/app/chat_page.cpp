@@ -5,6 +5,7 @@
 #include "app/app_keys.h"
 #include "app/chat/chat_actions.h"
 #include "app/forms/app_forms.h"
+#include "app/chat/slash_commands.h"
 #include "app/navigation.h"
 #include "app/pages/chat_choice.h"
 #include "app/replies.h"
@@ -30,26 +31,6 @@ void scroll_conversation(OpenChat& open, int lines) {
 }
 
 int page_of(const OpenChat& open) { return std::max(1, open.view_height - 1); }
-
-void ask_close_or_close(App& app) {
-    OpenChat& open = app.current();
-    if (open.replying()) {
-        app.overlay.layer = ConfirmOverlay{
-            "Close chat", "A reply is still arriving in this chat. Close it anyway? What has arrived so far will be kept.",
-            CloseReplyingChat{open.tab_id}};
-        return;
-    }
-    close_chat(app, app.current_chat);
-}
-
-void ask_clear(App& app) {
-    if (conversation_length(app.current().chat) == 0) {
-        set_status(app, "Nothing to clear yet.", StatusKind::Notice);
-        return;
-    }
-    app.overlay.layer = ConfirmOverlay{
-        "Clear chat", "Remove all messages from this chat? The model will no longer remember them.", ClearChat{}};
-}
 
 std::string file_block(const Attachment& file) {
     std::string text = file.text;
@@ -79,6 +60,22 @@ void close_chat(App& app, std::size_t index) {
     set_status(app, "Chat closed (it stays saved on the Sessions page).", StatusKind::Notice);
 }
 
+void close_current_chat(App& app) {
+    OpenChat& open = app.current();
+    if (open.replying()) {
+        app.overlay.layer = ConfirmOverlay{
+            "Close chat", "A reply is still arriving in this chat. Close it anyway? What has arrived so far will be kept.",
+            CloseReplyingChat{open.tab_id}};
+        return;
+    }
+    close_chat(app, app.current_chat);
+}
+
+void ask_clear_chat(App& app) {
+    app.overlay.layer = ConfirmOverlay{
+        "Clear chat", "Remove all messages from this chat? The model will no longer remember them.", ClearChat{}};
+}
+
 void clear_chat(App& app, std::size_t index) {
     stop_reply(app, index);
     OpenChat& open = app.open_chats[index];
@@ -93,17 +90,18 @@ void clear_chat(App& app, std::size_t index) {
 
 void send_message(App& app) {
     OpenChat& open = app.current();
+    std::string text(trim_white_space(open.message_box.text()));
+    // Commands run even while a reply is arriving: /stop is one of them.
+    if (text.starts_with('/') && !text.starts_with("//")) {
+        open.message_box.clear();
+        run_command(app, text);
+        return;
+    }
     if (open.replying()) {
         set_status(app, "A reply is still arriving in this chat. Ctrl-C stops it.", StatusKind::Notice);
         return;
     }
-    std::string text(trim_white_space(open.message_box.text()));
     if (text.empty() && open.attachments.empty()) return;
-    if (text.starts_with('/') && !text.starts_with("//")) {
-        // Slash commands are not part of this version yet; say so rather than send them.
-        set_status(app, "Commands in a message are not available in this version yet.", StatusKind::Notice);
-        return;
-    }
     if (text.starts_with("//")) text = "/" + text.substr(text.find_first_not_of('/'));
 
     const Server* server = chat_server(app, open.chat);
@@ -174,9 +172,13 @@ void chat_page_key(App& app, const KeyEvent& key) {
     } else if (is_char(key, 'x')) {
         open_export_form(app);
     } else if (is_char(key, 'd') || key.kind == KeyKind::Delete) {
-        ask_close_or_close(app);
+        close_current_chat(app);
     } else if (is_char(key, 'X')) {
-        ask_clear(app);
+        if (conversation_length(open.chat) == 0) {
+            set_status(app, "Nothing to clear yet.", StatusKind::Notice);
+        } else {
+            ask_clear_chat(app);
+        }
     } else if (is_char(key, 'r')) {
         regenerate_reply(app, app.current_chat);
     } else if (is_char(key, 's') || key.kind == KeyKind::Esc) {

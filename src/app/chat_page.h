@@ -14,8 +14,15 @@ void chat_page_key(App& app, const KeyEvent& key);
 // Keys while the message box has them.
 void message_box_key(App& app, const KeyEvent& key);
 
-// Enter in the box: sends the text (and attachments) of the current chat.
+// Enter in the box: sends the text (and attachments) of the current chat, or runs the command
+// when the text starts with a single "/".
 void send_message(App& app);
+
+// d, Delete and /close: asks first when the current chat's reply is arriving, else closes it.
+void close_current_chat(App& app);
+
+// Opens the "Clear chat" question for the current chat; the callers have refused an empty one.
+void ask_clear_chat(App& app);
 
 // Saves the chat and removes its tab; the reply must not be arriving.
 void close_chat(App& app, std::size_t index);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/not_yet.h"
+#include "jobs/code_blocks.h"
 
 namespace kelvo {
 
@@ -28,6 +29,12 @@ void copy_last_reply(App& app) {
     say_not_available_yet(app, "Copying to the clipboard");
 }
 
-void show_code_blocks(App& app) { say_not_available_yet(app, "Code blocks"); }
+void show_code_blocks(App& app) {
+    if (chat_code_blocks(app.current().chat).empty()) {
+        set_status(app, "The model has not written any code in this chat yet.", StatusKind::Notice);
+        return;
+    }
+    say_not_available_yet(app, "Code blocks");
+}
 
 }  // namespace kelvo

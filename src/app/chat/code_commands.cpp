@@ -1,0 +1,33 @@
+#include "app/chat/code_commands.h"
+
+#include <string>
+
+#include "app/chat/chat_actions.h"
+#include "app/chat/command_line.h"
+#include "app/not_yet.h"
+#include "jobs/code_blocks.h"
+
+namespace kelvo {
+
+void copy_command(App& app, std::string_view) { copy_last_reply(app); }
+
+void code_command(App& app, std::string_view) { show_code_blocks(app); }
+
+void run_command_block(App& app, std::string_view argument) {
+    const std::size_t count = chat_code_blocks(app.current().chat).size();
+    if (count == 0) {
+        set_status(app, "There is no code in this chat to run.", StatusKind::Notice);
+        return;
+    }
+    if (!argument.empty()) {
+        const std::optional<std::uint64_t> number = read_whole_number(argument);
+        if (!number || *number < 1 || *number > count) {
+            set_status(app, "Use /run N with N from 1 to " + std::to_string(count) + " (or /run for the last block).",
+                       StatusKind::Problem);
+            return;
+        }
+    }
+    say_not_available_yet(app, "Running code");
+}
+
+}  // namespace kelvo
