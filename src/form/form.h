@@ -111,6 +111,9 @@ struct FormClick {
 
 FormResult form_click(Form& form, FormClickKind kind, int index);
 
+// The mouse wheel over the form: Up or Down in an open choice list, nothing otherwise.
+FormResult form_wheel(Form& form, bool up);
+
 // The list's entries that contain the text, in lower case: those starting with it first, each
 // group in list order. An empty text matches everything in order.
 std::vector<int> matching_entries(const std::vector<std::string>& entries, std::string_view text);
