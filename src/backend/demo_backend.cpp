@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "backend/reply_json.h"
+#include "text/utf8.h"
 
 namespace kelvo {
 namespace {

@@ -73,10 +73,4 @@ std::string json_error_position(const JsonError& error) {
     return error.message + " at byte " + std::to_string(error.offset);
 }
 
-std::string_view first_characters(std::string_view text, std::size_t count) {
-    std::size_t pos = 0;
-    for (std::size_t taken = 0; taken < count && pos < text.size(); ++taken) decode_utf8(text, pos);
-    return text.substr(0, pos);
-}
-
 }  // namespace kelvo

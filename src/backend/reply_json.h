@@ -39,7 +39,4 @@ std::string body_error_text(std::string_view body);
 // "{message} at byte {offset}", how a JSON read error appears inside messages.
 std::string json_error_position(const JsonError& error);
 
-// The first count characters of text (valid UTF-8).
-std::string_view first_characters(std::string_view text, std::size_t count);
-
 }  // namespace kelvo

@@ -74,9 +74,10 @@ int Form::field_index(std::string_view key) const {
     return -1;
 }
 
-std::string Form::text(std::string_view key) const {
+const std::string& Form::text(std::string_view key) const {
+    static const std::string none;
     const FormField* found = field(key);
-    return found != nullptr && holds_text(*found) ? found->editor.text() : std::string();
+    return found != nullptr && holds_text(*found) ? found->editor.text() : none;
 }
 
 int Form::chosen(std::string_view key) const {

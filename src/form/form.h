@@ -77,8 +77,9 @@ struct Form {
     FormField* field(std::string_view key);
     const FormField* field(std::string_view key) const;
     int field_index(std::string_view key) const;  // -1 when no field has the key
-    // The text of a text field, or "" when there is no such field.
-    std::string text(std::string_view key) const;
+    // The text of a text field, or "" when there is no such field. A reference, so views of it
+    // (trimmed values) stay valid while the form lives.
+    const std::string& text(std::string_view key) const;
     // The chosen index of a choice field, or 0.
     int chosen(std::string_view key) const;
     // Puts the focus on a field (or a button), selecting a text field that has a value.

@@ -13,15 +13,6 @@ const JsonValue* present(const JsonValue& object, std::string_view key) {
     return value != nullptr && !value->is_null() ? value : nullptr;
 }
 
-// The first `limit` characters of valid UTF-8 text.
-std::string first_characters(const std::string& text, std::size_t limit) {
-    std::size_t count = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && count++ == limit) return text.substr(0, i);
-    }
-    return text;
-}
-
 class ChatReader {
 public:
     ChatReader(std::string_view text, const ChatReadOptions& options) : text_(text), options_(options) {}
@@ -40,7 +31,7 @@ public:
         Result<std::optional<std::string>> title = optional_text(root, "title");
         if (!title) return fail(title.error());
         if (*title) {
-            std::string cut = first_characters(**title, kMaxTitleLength);
+            std::string cut(first_characters(**title, kMaxTitleLength));
             if (!trim_white_space(cut).empty()) chat.title = std::move(cut);
         }
         Result<std::optional<std::string>> created = optional_text(root, "created");

@@ -3,6 +3,7 @@
 
 #include "app/menus.h"
 #include "app_fixture.h"
+#include "screens/app_screen.h"
 #include "screens/dialogs.h"
 #include "screens/frame_fixture.h"
 #include "ui/look_names.h"

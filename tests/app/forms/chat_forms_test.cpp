@@ -3,6 +3,7 @@
 
 #include "app/pages/page_tables.h"
 #include "app/pages/pages_fixture.h"
+#include "table/visible_order.h"
 
 namespace kelvo {
 namespace {
@@ -106,7 +107,7 @@ TEST(ChatDetailsForm, AChatClosedMeanwhileIsLeftAlone) {
 TEST(NewChatForm, OpensATabOnTheChosenServerAndModel) {
     PagesFixture fixture;
     App app = fixture.build();
-    press(app, "2 Enter N");
+    press(app, "N");
     EXPECT_EQ(form_of(app).title, "New chat");
     EXPECT_EQ(form_of(app).chosen("server"), 0);  // the active server
     press(app, "C-s");

@@ -3,6 +3,7 @@
 
 #include "app/pages/page_tables.h"
 #include "app/pages/pages_fixture.h"
+#include "table/visible_order.h"
 #include "screens/app_screen.h"
 #include "store/data_file.h"
 
@@ -73,7 +74,7 @@ TEST(ServerForm, RefusalsStayInTheFormOnTheirField) {
         {"text:x Tab BS C-s", "url", "This server has no address. Open the Servers page (3), press e and set one."},
         {"text:x Tab text:ftp://host C-s", "url", "Unsupported address scheme 'ftp'. Use http:// or https://."},
         {"text:x Tab text:http://host:99999 C-s", "url", "Invalid port in the server address."},
-        {"text:x Tab Tab Tab text:" + std::string(201, 'm') + " C-s", "model",
+        {"text:x Tab Tab Tab Tab text:" + std::string(201, 'm') + " C-s", "model",
          "The model name is too long (200 characters at most)."},
     };
     for (const Case& c : cases) {
