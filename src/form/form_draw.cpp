@@ -1,8 +1,10 @@
 #include "form/form_draw.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "edit/text_motion.h"
 #include "form/form_layout.h"

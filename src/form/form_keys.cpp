@@ -1,7 +1,9 @@
 #include "form/form.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "edit/text_motion.h"
