@@ -1,8 +1,10 @@
 #include "form/form_draw.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "edit/text_motion.h"
 #include "form/form_layout.h"
@@ -65,7 +67,8 @@ public:
     FormDrawing draw() {
         const FormLayout& l = layout_;
         draw_box(screen_, l.x, l.y, l.width, l.height, style_for(look_, StyleRole::Dialog),
-                 style_for(look_, StyleRole::Border), glyphs_, BoxTitle{form_.title, style_for(look_, StyleRole::Title)});
+                 style_for(look_, StyleRole::Border), glyphs_,
+                 BoxTitle{form_.title, style_for(look_, StyleRole::Title)});
         draw_fields();
         draw_help_and_error();
         draw_buttons();
@@ -144,7 +147,8 @@ private:
         const std::size_t cursor =
             field.secret ? field.editor.cursor_index() : field.editor.cursor_position().column;
         // Scrolled so that the cursor, which may stand after the last character, stays inside.
-        const std::size_t skip = cursor >= static_cast<std::size_t>(width) ? cursor - static_cast<std::size_t>(width) + 1 : 0;
+        const auto columns = static_cast<std::size_t>(width);
+        const std::size_t skip = cursor >= columns ? cursor - columns + 1 : 0;
         const Style style = field.selected ? style_for(look_, StyleRole::ButtonFocused) : value_style(focused);
         const int left = column(layout_.value_left() + 1);
         put_scrolled(screen_, left, row, width, shown, skip, style);
@@ -256,14 +260,17 @@ private:
             const Style style =
                 popup.highlight == position ? style_for(look_, StyleRole::MenuSelected) : menu;
             for (int c = box.x + 1; c < box.x + box.width - 1; ++c) put_char(screen_, c, row, U' ', style);
-            const std::string& entry = entries[static_cast<std::size_t>(popup.matches[static_cast<std::size_t>(position)])];
+            const int index = popup.matches[static_cast<std::size_t>(position)];
+            const std::string& entry = entries[static_cast<std::size_t>(index)];
             draw_entry(entry, typed, box.x + 2, row, box.width - 4, style);
-            drawing_.clicks.push_back(FormClick{box.x + 1, row, box.width - 2, 1, FormClickKind::PopupEntry, position});
+            drawing_.clicks.push_back(
+                FormClick{box.x + 1, row, box.width - 2, 1, FormClickKind::PopupEntry, position});
         }
     }
 
     // The entry fitted to the width, the part that matches the typed text underlined.
-    void draw_entry(std::string_view entry, std::string_view typed, int left, int row, int width, const Style& style) {
+    void draw_entry(std::string_view entry, std::string_view typed, int left, int row, int width,
+                    const Style& style) {
         const std::string fitted = fit_width(entry, static_cast<std::size_t>(std::max(width, 0)), glyphs_.ellipsis);
         auto [first, end] = matched_part(entry, typed);
         // The ellipsis of a cut entry is never part of the match.

@@ -1,7 +1,9 @@
 #include "form/form.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "edit/text_motion.h"
@@ -15,7 +17,9 @@ namespace {
 
 bool is_control(char32_t cp) { return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F); }
 
-bool is_ctrl(const KeyEvent& key, char letter) { return key.kind == KeyKind::Ctrl && key.ch == static_cast<char32_t>(letter); }
+bool is_ctrl(const KeyEvent& key, char letter) {
+    return key.kind == KeyKind::Ctrl && key.ch == static_cast<char32_t>(letter);
+}
 
 bool is_printable(const KeyEvent& key) { return key.kind == KeyKind::Char && !is_control(key.ch); }
 

@@ -17,7 +17,7 @@ int box_width(int asked, int screen_width) {
 }
 
 std::vector<std::string> help_lines(const Form& form, int width) {
-    if (form.on_button()) return {};
+    if (form.focus < 0 || form.on_button()) return {};
     const std::string& help = form.fields[static_cast<std::size_t>(form.focus)].help;
     if (help.empty()) return {};
     std::vector<std::string> lines = wrap(help, static_cast<std::size_t>(std::max(width, 1)));

@@ -459,7 +459,9 @@ TEST(FormPaste, DoesNothingOnChoicesAndButtons) {
         EXPECT_EQ(form.focus, focus);
         EXPECT_EQ(form.error, std::nullopt);
         EXPECT_EQ(form.popup.kind, PopupKind::None);
-        for (std::size_t i = 0; i < form.fields.size(); ++i) EXPECT_EQ(form.fields[i].editor.text(), before.fields[i].editor.text());
+        for (std::size_t i = 0; i < form.fields.size(); ++i) {
+            EXPECT_EQ(form.fields[i].editor.text(), before.fields[i].editor.text());
+        }
     }
 }
 
