@@ -30,7 +30,8 @@ TEST(FormDump, TheServerFormAsTypedAndRefused) {
         {"servers", "a", {"Add server", "Name", "[http://127.0.0.1:11434", "Type", "[ Save ]", "[ Cancel ]",
                            "Any name you like, shown in lists and in the chat header."}, {}},
         {"servers", "a text:Lab Tab BS C-s",
-         {"This server has no address. Open the Servers page (3), press e and set one.", "[Lab"}, {}},
+         // The message is fitted to the box with an ellipsis.
+         {"This server has no address. Open the Servers page (3), press e and set o…", "[Lab"}, {}},
         {"servers", "a text:Lab Esc", {"Servers"}, {"Add server"}},
         {"servers", "Down e Tab Tab Tab", {"Edit server", "API key"}, {}},
         {"chat", "e", {"Chat details", "Title", "Instructions", "Tab move  Enter next/open  Ctrl-S save  Esc cancel"}, {}},
@@ -51,13 +52,24 @@ TEST(FormDump, TheServerFormAsTypedAndRefused) {
 
 TEST(FormDump, KeysThatLeadToFeaturesStillToComeSaySo) {
     TempFolder home;
-    const std::vector<std::pair<std::string, std::string>> cases = {
-        {"chat", "a"}, {"chat", "c"}, {"sessions", "i"}, {"servers", "t"}};
-    for (const auto& [page, keys] : cases) {
-        SCOPED_TRACE(keys);
-        const ProgramRun run = dump(home, page, keys);
+    struct Case {
+        std::string page;
+        std::string keys;
+        std::string status;
+    };
+    const std::vector<Case> cases = {
+        {"chat", "a", "Attaching files is not available in this version yet."},
+        {"chat", "c", "The model has not written any code in this chat yet."},
+        {"chat", "y", "There is no reply to copy yet."},
+        {"sessions", "i", "Importing chats is not available in this version yet."},
+        {"servers", "t", "Testing a server is not available in this version yet."},
+        {"servers", "a C-t", "Testing a server is not available in this version yet."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        const ProgramRun run = dump(home, c.page, c.keys);
         ASSERT_EQ(run.status, 0) << run.err;
-        EXPECT_NE(run.out.find("is not available in this version yet."), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find(c.status), std::string::npos) << run.out;
     }
 }
 

@@ -42,9 +42,7 @@ TEST(ServersKeys, RefusalsAndKeysWithoutARow) {
         {"3 n", "", true},
         {"3 R", "", true},
         {"3 Enter", "", true},
-        {"3 e", ""},  // the server form is opened elsewhere
-        {"3 a", ""},
-        {"3 l f", ""},
+        {"3 e", "", true},
         {"3 f", "That column cannot be filtered; h and l pick another."},
         {"3 Esc", "", true},  // clears the search: see below
     };

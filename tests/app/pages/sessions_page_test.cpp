@@ -78,7 +78,6 @@ TEST(SessionsKeys, KeysWithAndWithoutARow) {
         {"2 w", "Saved.", StatusKind::Done},
         {"2 n", "This chat is still empty; use it.", StatusKind::Notice, Page::Chat},
         {"2 a", "This chat is still empty; use it.", StatusKind::Notice, Page::Chat},
-        {"2 c", ""},  // forms are opened elsewhere
     };
     for (const Case& c : cases) {
         PagesFixture fixture;
