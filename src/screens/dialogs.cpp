@@ -223,7 +223,14 @@ std::optional<CursorPos> draw_form_overlay(Screen& screen, FormOverlay& overlay,
     targets.push_back(ClickTarget{0, 0, screen.width(), screen.height(), ClickNothing{}});
     FormDrawing drawing = draw_form(screen, overlay.form, look, glyphs);
     for (const FormClick& click : drawing.clicks) {
-        targets.push_back(ClickTarget{click.x, click.y, click.width, click.height, ClickFormPart{click.kind, click.index}});
+        // Filled in place: building the target whole and moving it in draws a false
+        // maybe-uninitialized warning from GCC 12 in optimised builds.
+        ClickTarget& target = targets.emplace_back();
+        target.column = click.x;
+        target.row = click.y;
+        target.width = click.width;
+        target.height = click.height;
+        target.action = ClickFormPart{click.kind, click.index};
     }
     return drawing.cursor;
 }

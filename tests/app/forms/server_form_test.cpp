@@ -195,3 +195,25 @@ TEST(ServerForm, TheApiKeyIsDrawnAsDots) {
 
 }  // namespace
 }  // namespace kelvo
+
+namespace kelvo {
+namespace {
+
+TEST(ServerForm, PastesAreCleanedAndCutWithAMessage) {
+    PagesFixture fixture;
+    App app = fixture.build();
+    press(app, "3 a");
+    handle_key(app, KeyEvent::paste("Lab\x1b[31m box\r"));
+    EXPECT_EQ(open_form(app)->text("name"), "Lab box");
+    EXPECT_EQ(open_form(app)->error, "Control characters in the pasted text were left out.");
+    press(app, "C-u");
+    handle_key(app, KeyEvent::paste(std::string(100000, 'n')));
+    EXPECT_EQ(open_form(app)->text("name").size(), kTextFieldLimit);
+    EXPECT_EQ(open_form(app)->error, "The pasted text was cut to 4,096 characters, this field's limit.");
+    // Such a name is still refused by the server's own rule.
+    press(app, "C-s");
+    EXPECT_EQ(open_form(app)->error, "The name is too long (80 characters at most).");
+}
+
+}  // namespace
+}  // namespace kelvo
