@@ -11,11 +11,8 @@ using testing::ProgramRun;
 using testing::TempFolder;
 
 ProgramRun dump(const TempFolder& home, const std::string& page, const std::string& keys) {
-    testing::ProgramSetup setup;
-    setup.environment = {{"HOME", home.path()},   {"KELVO_FILE", std::nullopt},  {"XDG_DATA_HOME", std::nullopt},
-                         {"XDG_CONFIG_HOME", std::nullopt}, {"KELVO_TODAY", "2026-10-21"}, {"KELVO_TIME", "10:24"},
-                         {"LANG", "C.UTF-8"},      {"LC_ALL", std::nullopt},      {"KELVO_ASCII", std::nullopt}};
-    return testing::run_kelvo_binary({"-d", "-s", "100x32", "-p", page, "-k", keys}, setup);
+    return testing::run_kelvo_binary({"-d", "-s", "100x32", "-p", page, "-k", keys},
+                                     testing::private_home_setup(home.path()));
 }
 
 TEST(FormDump, TheServerFormAsTypedAndRefused) {

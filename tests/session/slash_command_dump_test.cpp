@@ -32,11 +32,8 @@ TEST(SlashCommandDump, TheStatusLineAndThePageShowWhatACommandDid) {
     };
     testing::TempFolder home;
     for (const Case& c : cases) {
-        testing::ProgramSetup setup;
-        setup.environment = {{"HOME", home.path()},        {"KELVO_FILE", std::nullopt}, {"XDG_DATA_HOME", std::nullopt},
-                             {"XDG_CONFIG_HOME", std::nullopt}, {"KELVO_TODAY", "2026-10-21"}, {"KELVO_TIME", "10:24"},
-                             {"LANG", "C.UTF-8"},          {"NO_COLOR", std::nullopt}};
-        const testing::ProgramRun run = testing::run_kelvo_binary({"-d", "-s", "120x30", "-k", c.keys}, setup);
+        const testing::ProgramRun run = testing::run_kelvo_binary({"-d", "-s", "120x30", "-k", c.keys},
+                                                                  testing::private_home_setup(home.path()));
         ASSERT_EQ(run.status, 0) << c.keys << ": " << run.err;
         const std::vector<std::string> lines = lines_of(run.out);
         ASSERT_EQ(lines.size(), 30u) << run.out;

@@ -80,4 +80,23 @@ ProgramRun run_kelvo_binary(const std::vector<std::string>& args, const ProgramS
     return run;
 }
 
+ProgramSetup private_home_setup(const std::string& home) {
+    ProgramSetup setup;
+    setup.environment = {{"HOME", home},
+                         {"KELVO_FILE", std::nullopt},
+                         {"XDG_DATA_HOME", std::nullopt},
+                         {"XDG_CONFIG_HOME", std::nullopt},
+                         {"KELVO_TODAY", "2026-10-21"},
+                         {"KELVO_TIME", "10:24"},
+                         {"LANG", "C.UTF-8"},
+                         {"LC_ALL", std::nullopt},
+                         {"LC_CTYPE", std::nullopt},
+                         {"NO_COLOR", std::nullopt},
+                         {"KELVO_ASCII", std::nullopt},
+                         {"KELVO_UNICODE", std::nullopt},
+                         {"COLUMNS", std::nullopt},
+                         {"LINES", std::nullopt}};
+    return setup;
+}
+
 }  // namespace kelvo::testing

@@ -22,6 +22,10 @@ struct ProgramSetup {
     std::string working_directory;
 };
 
+// A run over a private home folder at a fixed date and time (2026-10-21 10:24), in a UTF-8
+// locale, with the variables that would change what is drawn or where files live removed.
+ProgramSetup private_home_setup(const std::string& home);
+
 ProgramRun run_kelvo_binary(const std::vector<std::string>& args, const ProgramSetup& setup = {});
 
 }  // namespace kelvo::testing
