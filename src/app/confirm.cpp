@@ -1,5 +1,7 @@
 #include "app/confirm.h"
 
+#include "app/code/code_actions.h"
+#include "app/exchange/export_actions.h"
 #include "app/pages/deleting.h"
 #include "app/chat_page.h"
 #include "app/replies.h"
@@ -25,6 +27,10 @@ void answer_yes(App& app, const ConfirmAction& action) {
             close_chat(app, i);
             break;
         }
+    } else if (const auto* file = std::get_if<ReplaceFile>(&action)) {
+        write_confirmed_export(app, file->path, file->content);
+    } else if (const auto* run = std::get_if<RunCode>(&action)) {
+        run_code_block(app, run->block, run->in_shell);
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "app/code/code_actions.h"
+#include "app/exchange/import_actions.h"
 #include "app/not_yet.h"
 
 namespace kelvo {
@@ -43,17 +45,10 @@ void take(App& app) {
     if (std::holds_alternative<SettingMenu>(menu.action)) {
         say_not_available_yet(app, "Changing settings");
     } else if (std::holds_alternative<CodeBlockMenu>(menu.action)) {
-        say_not_available_yet(app, "Code blocks");
-    } else {
-        say_not_available_yet(app, "Importing chats");
+        open_code_block(app, menu.highlight);
+    } else if (const auto* file = std::get_if<FileMenu>(&menu.action)) {
+        choose_load_entry(app, file->path, menu.highlight);
     }
-}
-
-// r, s, w and y on a code block: run it, run it in a shell, save it, copy it.
-void code_block_action(App& app, const KeyEvent& key) {
-    if (is_char(key, 'r') || is_char(key, 's')) say_not_available_yet(app, "Running code");
-    if (is_char(key, 'w')) say_not_available_yet(app, "Saving code");
-    if (is_char(key, 'y')) say_not_available_yet(app, "Copying to the clipboard");
 }
 
 bool is_code_block_action(const KeyEvent& key) {
@@ -87,7 +82,7 @@ void menu_key(App& app, const KeyEvent& key) {
         const int wanted = static_cast<int>(key.ch - '1');
         if (wanted < static_cast<int>(menu.entries.size())) menu.highlight = wanted;
     } else if (code_blocks && is_code_block_action(key)) {
-        code_block_action(app, key);
+        code_block_key(app, menu.highlight, key);
     }
 }
 
@@ -127,7 +122,7 @@ void text_view_key(App& app, const KeyEvent& key) {
     if (key.kind == KeyKind::Esc || key.kind == KeyKind::Enter || is_char(key, 'q') || is_ctrl(key, 'c')) {
         app.overlay.close();
     } else if (!scroll_text(view.scroll, key) && view.code_block && is_code_block_action(key)) {
-        code_block_action(app, key);
+        code_block_key(app, *view.code_block, key);
     }
 }
 

@@ -48,8 +48,18 @@ struct ClearChat {};
 struct CloseReplyingChat {
     std::uint64_t tab_id = 0;
 };
-using ConfirmAction =
-    std::variant<QuitWhileReplying, QuitUnsaved, DeleteChat, DeleteServer, ClearChat, CloseReplyingChat>;
+// Writing a file over one that exists: the text waits here for the answer.
+struct ReplaceFile {
+    std::string path;
+    std::string content;
+};
+// Running one of the chat's code blocks (counted from 0), captured or in a shell.
+struct RunCode {
+    int block = 0;
+    bool in_shell = false;
+};
+using ConfirmAction = std::variant<QuitWhileReplying, QuitUnsaved, DeleteChat, DeleteServer, ClearChat,
+                                   CloseReplyingChat, ReplaceFile, RunCode>;
 
 // What a form edits, read when it is saved.
 enum class ServerFormMode { Add, Edit, Clone };
@@ -123,7 +133,7 @@ struct TextViewOverlay {
     std::string title;
     std::vector<std::string> lines;
     int scroll = 0;
-    std::optional<int> code_block;  // the block's number when this shows a code block
+    std::optional<int> code_block;  // the block shown (counted from 0) in the code-block view
 };
 
 struct Overlay;
