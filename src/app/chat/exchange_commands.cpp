@@ -2,8 +2,11 @@
 
 #include "app/chat/chat_actions.h"
 #include "app/chat/command_line.h"
+#include "app/exchange/import_actions.h"
 #include "app/forms/app_forms.h"
 #include "app/not_yet.h"
+#include "convo/import_paths.h"
+#include "store/environment.h"
 #include "text/utf8.h"
 
 namespace kelvo {
@@ -31,7 +34,14 @@ void export_command(App& app, std::string_view argument) {
 
 void export_all_command(App& app, std::string_view) { open_export_all_form(app); }
 
-void import_command(App& app, std::string_view) { say_not_available_yet(app, "Importing chats"); }
+void import_command(App& app, std::string_view argument) {
+    if (trim_white_space(argument).empty()) {
+        say_not_available_yet(app, "Importing from the file browser");
+        return;
+    }
+    // Relative names are taken from the folder the program was started in.
+    import_file(app, typed_path(argument, Environment::process().non_empty("HOME")));
+}
 
 void attach_command(App& app, std::string_view) { attach_files(app); }
 
