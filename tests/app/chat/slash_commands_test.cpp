@@ -281,8 +281,8 @@ TEST(SlashCommands, RefusalsBeforeWhatComesLater) {
         {"/run last", "There is no code in this chat to run.", use_run},
         {"/code", "The model has not written any code in this chat yet.",
          "Code blocks is not available in this version yet."},
-        {"/import chats.json", "Importing chats is not available in this version yet.",
-         "Importing chats is not available in this version yet."},
+        {"/import", "Importing from the file browser is not available in this version yet.",
+         "Importing from the file browser is not available in this version yet."},
         {"/attach notes.txt", "Attaching files is not available in this version yet.",
          "Attaching files is not available in this version yet."},
     };
