@@ -17,6 +17,7 @@ TEST(ExportNames, FormatWords) {
 TEST(ExportNames, TitleFileStems) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"Apple pie", "Apple pie"},
+        {"Plan: ver 2 / draft?", "Plan_ ver 2 _ draft"},
         {"  ..Plans: 2026/27?_ ", "Plans_ 2026_27"},
         {"Grüße an Zoë", "Grüße an Zoë"},
         {"日本語のメモ", "日本語のメモ"},

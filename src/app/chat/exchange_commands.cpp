@@ -30,7 +30,7 @@ void export_command(App& app, std::string_view argument) {
         export_chat(app, app.current().tab_id, target.format.value_or(ExportFormat::Markdown), std::nullopt);
         return;
     }
-    const std::string path = typed_export_path(app, target.file);
+    const std::string path = typed_export_path(target.file);
     export_chat(app, app.current().tab_id, target.format.value_or(format_of_file_name(path)), path);
 }
 

@@ -29,7 +29,7 @@ std::string default_export_folder(const App& app) {
     return default_folder(app.last_folder, Environment::process().non_empty("HOME"));
 }
 
-std::string typed_export_path(const App&, std::string_view text) {
+std::string typed_export_path(std::string_view text) {
     return typed_path(text, Environment::process().non_empty("HOME"));
 }
 

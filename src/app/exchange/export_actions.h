@@ -16,7 +16,7 @@ namespace kelvo {
 std::string default_export_folder(const App& app);
 
 // A path the user typed, with "~" for HOME.
-std::string typed_export_path(const App& app, std::string_view text);
+std::string typed_export_path(std::string_view text);
 
 // Writes the text to the path with every guard, and shows how it went: "Wrote ...", a refusal,
 // or the "Replace file" question whose yes calls this again confirmed. Saved code blocks use

@@ -30,7 +30,7 @@ void save_open_chats_and_list_again(App& app) {
 }  // namespace
 
 void export_all_chats(App& app, std::string_view folder_text, ExportFormat format) {
-    const std::string folder = typed_export_path(app, folder_text);
+    const std::string folder = typed_export_path(folder_text);
     const std::string shown = shown_path(folder);
     if (!app.live) {
         set_status(app, kNotLiveWriteText, StatusKind::Notice);

@@ -69,7 +69,7 @@ FormOutcome save_export_form(App& app, const FormOverlay& overlay) {
     if (name.find('/') != std::string::npos) {
         return FormProblem{"name", "The file name cannot contain a slash; use the Folder field."};
     }
-    export_chat(app, *tab_id, format, join_path(typed_export_path(app, folder), export_file_name(name, format)));
+    export_chat(app, *tab_id, format, join_path(typed_export_path(folder), export_file_name(name, format)));
     return std::nullopt;
 }
 
