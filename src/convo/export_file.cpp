@@ -32,7 +32,9 @@ std::string folder_for_later(const std::string& path) {
     return absolute;
 }
 
-ExportWrite refused(ExportWrite::Outcome outcome, std::string message) { return {outcome, std::move(message), ""}; }
+ExportWrite without_writing(ExportWrite::Outcome outcome, std::string message) {
+    return {outcome, std::move(message), ""};
+}
 
 }  // namespace
 
@@ -46,20 +48,22 @@ ExportWrite write_export_file(const StorePaths& paths, bool live, const std::str
                               bool confirmed) {
     using Outcome = ExportWrite::Outcome;
     const std::string shown = shown_path(path);
-    if (!live) return refused(Outcome::NotLive, kNotLiveWriteText);
-    if (is_folder(path)) return refused(Outcome::Refused, shown + " is a folder; give a file name.");
+    if (!live) return without_writing(Outcome::NotLive, kNotLiveWriteText);
+    if (is_folder(path)) return without_writing(Outcome::Refused, shown + " is a folder; give a file name.");
     if (own_file(paths, path)) {
-        return refused(Outcome::Refused, shown_path(file_name_of(path)) +
-                                             " is one of Kelvo's own files (servers, chats, settings); choose another "
-                                             "name.");
+        return without_writing(Outcome::Refused, shown_path(file_name_of(path)) +
+                                                     " is one of Kelvo's own files (servers, chats, settings); "
+                                                     "choose another name.");
     }
     if (!confirmed && something_at(path)) {
-        return refused(Outcome::AskToReplace, shown + " already exists. Replace it with the new version?");
+        return without_writing(Outcome::AskToReplace, shown + " already exists. Replace it with the new version?");
     }
     const std::string folder = folder_of(path);
-    if (!is_folder(folder)) return refused(Outcome::Failed, "Could not write " + shown + ": the folder does not exist.");
+    if (!is_folder(folder)) {
+        return without_writing(Outcome::Failed, "Could not write " + shown + ": the folder does not exist.");
+    }
     if (const Status written = put_export_file(path, text); !written) {
-        return refused(Outcome::Failed, "Could not write " + shown + ": " + written.error() + ".");
+        return without_writing(Outcome::Failed, "Could not write " + shown + ": " + written.error() + ".");
     }
     return {Outcome::Written, "Wrote " + shown + " (" + group_digits(text.size()) + " bytes).", folder_for_later(path)};
 }

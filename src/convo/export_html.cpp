@@ -95,8 +95,8 @@ std::string html_export(const Chat& chat, std::string_view date) {
     for (const Message& message : chat.messages) {
         if (message.role != Role::User && message.role != Role::Assistant) continue;
         const char* kind = message.role == Role::User ? "user" : "assistant";
-        page += std::string("<section class=\"msg ") + kind + "\"><header><b>" + html_escape(export_role_label(message)) +
-                "</b> &middot; " + html_escape(message.time) + "</header>\n";
+        page += std::string("<section class=\"msg ") + kind + "\"><header><b>" +
+                html_escape(export_role_label(message)) + "</b> &middot; " + html_escape(message.time) + "</header>\n";
         append_content(page, message.content);
         page += "</section>\n";
     }

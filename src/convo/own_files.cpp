@@ -43,7 +43,8 @@ std::string absolute(const std::string& path) {
 // Same device and inode: one file under two names (a hard link, or a case-insensitive file
 // system that realpath leaves in the case typed).
 bool same_existing_file(const std::string& a, const std::string& b) {
-    struct stat first {}, second {};
+    struct stat first {};
+    struct stat second {};
     return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
            first.st_ino == second.st_ino;
 }

@@ -54,17 +54,18 @@ TEST(ExportFile, NeverOverTheProgramsOwnFiles) {
         home + "/data/sessions/abc.json",
         home + "/data/sessions/abc.json.bak",
         home + "/data/sessions/not-yet-there.md",  // anything in the sessions folder
-        home + "/link.md",                          // through a symbolic link
-        home + "/chats/abc.json",                   // through a linked folder
-        home + "/dangling.md",                      // a link to a chat file still to come
-        home + "/notes/../data/kelvo.json",         // through ".."
+        home + "/link.md",                         // through a symbolic link
+        home + "/chats/abc.json",                  // through a linked folder
+        home + "/dangling.md",                     // a link to a chat file still to come
+        home + "/notes/../data/kelvo.json",        // through ".."
         home + "/notes/../data/./sessions/x.txt",
     };
     for (const std::string& path : own) {
         const ExportWrite write = place.write(path, "new", true);
         EXPECT_EQ(write.outcome, Outcome::Refused) << path;
         const std::string name = path.substr(path.rfind('/') + 1);
-        EXPECT_EQ(write.message, name + " is one of Kelvo's own files (servers, chats, settings); choose another name.");
+        EXPECT_EQ(write.message,
+                  name + " is one of Kelvo's own files (servers, chats, settings); choose another name.");
     }
     for (const std::string& file : {place.paths.data_file, place.paths.settings_file, place.paths.crash_log}) {
         EXPECT_EQ(testing::read_file(file), "precious");
@@ -91,7 +92,8 @@ TEST(ExportFile, GuardsInOrder) {
     const std::vector<Case> cases = {
         {home + "/data", Outcome::Refused, home + "/data is a folder; give a file name."},
         {home + "/data/sessions/", Outcome::Refused, home + "/data/sessions/ is a folder; give a file name."},
-        {home + "/missing/x.md", Outcome::Failed, "Could not write " + home + "/missing/x.md: the folder does not exist."},
+        {home + "/missing/x.md", Outcome::Failed,
+         "Could not write " + home + "/missing/x.md: the folder does not exist."},
         {home + "/data/kelvo.json/x.md", Outcome::Failed,
          "Could not write " + home + "/data/kelvo.json/x.md: the folder does not exist."},
         {home + "/new\nline\x7f.md", Outcome::Written, "Wrote " + home + "/new?line?.md (3 bytes)."},
@@ -182,9 +184,11 @@ TEST(ExportFile, WhereASingleExportGoes) {
 
 TEST(ExportFile, TheFormatAFileNameAsksFor) {
     const std::vector<std::pair<std::string, ExportFormat>> cases = {
-        {"a.html", ExportFormat::Html},    {"a.HTM", ExportFormat::Html},         {"a.txt", ExportFormat::PlainText},
-        {"a.json", ExportFormat::ChatFile}, {"a.md", ExportFormat::Markdown},      {"notes", ExportFormat::Markdown},
-        {"a.pdf", ExportFormat::Markdown},  {"x.json/notes", ExportFormat::Markdown}, {".txt", ExportFormat::Markdown},
+        {"a.html", ExportFormat::Html},     {"a.HTM", ExportFormat::Html},
+        {"a.txt", ExportFormat::PlainText}, {"a.json", ExportFormat::ChatFile},
+        {"a.md", ExportFormat::Markdown},   {"notes", ExportFormat::Markdown},
+        {"a.pdf", ExportFormat::Markdown},  {"x.json/notes", ExportFormat::Markdown},
+        {".txt", ExportFormat::Markdown},
     };
     for (const auto& [name, format] : cases) EXPECT_EQ(format_of_file_name(name), format) << name;
 }

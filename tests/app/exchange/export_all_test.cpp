@@ -19,8 +19,7 @@ using testing::status_text;
 // text goes through the key script, so spaces are written \s.
 void export_all(App& app, const std::string& folder, const std::string& format_keys = "") {
     press(app, "2 X");
-    if (!format_keys.empty()) press(app, "BackTab BackTab " + format_keys + " Tab");
-    else press(app, "BackTab");
+    press(app, format_keys.empty() ? "BackTab" : "BackTab BackTab " + format_keys + " Tab");
     press(app, "text:" + folder + " C-s");
 }
 
@@ -84,11 +83,13 @@ TEST(ExportAll, RefusalsAndFailures) {
     const std::vector<Case> cases = {
         {"~/sessions", "That folder is where Kelvo keeps your chats; export into another one. ({}/sessions)",
          StatusKind::Problem},
-        {"~/sessions/new/deeper", "That folder is where Kelvo keeps your chats; export into another one. "
-                                  "({}/sessions/new/deeper)",
+        {"~/sessions/new/deeper",
+         "That folder is where Kelvo keeps your chats; export into another one. "
+         "({}/sessions/new/deeper)",
          StatusKind::Problem},
-        {"~/other/../sessions", "That folder is where Kelvo keeps your chats; export into another one. "
-                                "({}/other/../sessions)",
+        {"~/other/../sessions",
+         "That folder is where Kelvo keeps your chats; export into another one. "
+         "({}/other/../sessions)",
          StatusKind::Problem},
         {"~/chats-link", "That folder is where Kelvo keeps your chats; export into another one. ({}/chats-link)",
          StatusKind::Problem},

@@ -129,14 +129,16 @@ TEST(ExportChat, RefusesTheProgramsOwnFilesByAnyPath) {
     const std::string chat_before = testing::read_file(chat_file);
 
     const std::string id = app.current().chat.id;
-    const std::vector<std::string> attempts = {"/export json ~/kelvo", "/export ~/kelvo.json.bak", "/export md ~/data-link.md",
-                                    "/export json ~/elsewhere/../kelvo.json", "/export json ~/sessions/" + id,
-                                    "/export ~/elsewhere/../sessions/" + id + ".json", "/export ~/sessions/other.md",
-                                    "/export ~/prefs.md"};
+    const std::vector<std::string> attempts = {
+        "/export json ~/kelvo",          "/export ~/kelvo.json.bak",
+        "/export md ~/data-link.md",     "/export json ~/elsewhere/../kelvo.json",
+        "/export json ~/sessions/" + id, "/export ~/elsewhere/../sessions/" + id + ".json",
+        "/export ~/sessions/other.md",   "/export ~/prefs.md"};
     for (const std::string& typed : attempts) {
         type(app, typed);
-        EXPECT_NE(status_text(app).find(" is one of Kelvo's own files (servers, chats, settings); choose another name."),
-                  std::string::npos)
+        EXPECT_NE(
+            status_text(app).find(" is one of Kelvo's own files (servers, chats, settings); choose another name."),
+            std::string::npos)
             << typed << ": " << status_text(app);
         EXPECT_EQ(app.status->kind, StatusKind::Problem);
         EXPECT_FALSE(app.overlay.open());
