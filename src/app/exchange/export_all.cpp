@@ -62,6 +62,11 @@ void export_all_chats(App& app, std::string_view folder_text, ExportFormat forma
             continue;
         }
         const std::string path = join_path(folder, file_name_for(*chat, format));
+        // The names made here never clash with the program's files, but a link planted under one could lead there.
+        if (own_file(app.paths, path)) {
+            failures.push_back(shown_path(path) + ": it leads to one of Kelvo's own files");
+            continue;
+        }
         if (const Status put = put_export_file(path, export_text(*chat, format, time)); !put) {
             failures.push_back(shown_path(path) + ": " + put.error());
             continue;

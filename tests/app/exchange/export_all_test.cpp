@@ -74,6 +74,19 @@ TEST(ExportAll, OpenChatsAreSavedFirstAndUnreadableChatsCountAsFailed) {
     EXPECT_EQ(testing::read_file(fixture.chat_file("bad")), "{ broken");
 }
 
+TEST(ExportAll, ALinkPlantedUnderAnExportNameDoesNotLeadToTheDataFile) {
+    PagesFixture fixture;
+    ScopedHome home(fixture.folder.path());
+    ::mkdir((fixture.folder / "out").c_str(), 0700);
+    ::symlink(fixture.data_file.c_str(), (fixture.folder / "out/banana-c2.md").c_str());
+    const std::string data = testing::read_file(fixture.data_file);
+    App app = fixture.build();
+    export_all(app, "~/out");
+    EXPECT_EQ(status_text(app), "Exported 2 chats to " + fixture.folder / "out" + "; 1 failed (" + fixture.folder /
+                                    "out/banana-c2.md: it leads to one of Kelvo's own files).");
+    EXPECT_EQ(testing::read_file(fixture.data_file), data);
+}
+
 TEST(ExportAll, RefusalsAndFailures) {
     struct Case {
         std::string folder;  // as typed, spaces as \s
