@@ -7,7 +7,8 @@ need_cmds="g++ cmake make curl"
 need_pkgs="libgtest-dev libgmock-dev tmux"
 for extra in "$@"; do
   case "$extra" in
-    test) ;;
+    # The HTML export test opens pages in a headless browser; it is skipped where none is found.
+    test) need_pkgs="$need_pkgs chromium" ;;
     bench) need_pkgs="$need_pkgs libbenchmark-dev nlohmann-json3-dev" ;;
     fuzz) need_cmds="$need_cmds clang++"; need_pkgs="$need_pkgs libclang-rt-dev" ;;
     *) echo "setup: unknown extra '$extra'" >&2; exit 2 ;;

@@ -2,31 +2,12 @@
 
 #include <vector>
 
+#include "text/alphanumeric.h"
 #include "text/ascii.h"
 #include "text/utf8.h"
 
 namespace kelvo {
 namespace {
-
-bool is_ascii_alnum(char32_t cp) {
-    return (cp >= 'a' && cp <= 'z') || (cp >= 'A' && cp <= 'Z') || (cp >= '0' && cp <= '9');
-}
-
-// Letters and digits beyond ASCII, told apart from the punctuation, symbol, space and control
-// blocks; the blocks left out are the ones that hold no letters or digits at all.
-bool is_other_letter_or_digit(char32_t cp) {
-    if (cp < 0xC0) return cp == 0xAA || cp == 0xB5 || cp == 0xBA || cp == 0xB2 || cp == 0xB3 || cp == 0xB9;
-    if (cp == 0xD7 || cp == 0xF7) return false;
-    if (cp >= 0x2000 && cp <= 0x2BFF) return false;  // punctuation, symbols, arrows, shapes
-    if (cp >= 0x3000 && cp <= 0x303F) return false;  // CJK punctuation
-    if (cp >= 0xD800 && cp <= 0xF8FF) return false;  // surrogates and private use
-    if (cp >= 0xFE00 && cp <= 0xFE6F) return false;  // variation selectors, small forms
-    if (cp >= 0xFF00 && cp <= 0xFF0F) return false;  // full-width punctuation
-    if (cp >= 0xFFF0 && cp <= 0xFFFF) return false;  // specials
-    if (cp >= 0x1F000 && cp <= 0x1FAFF) return false;  // emoji and pictographs
-    if (is_white_space(cp)) return false;
-    return true;
-}
 
 bool is_trimmed_away(char32_t cp) { return cp == ' ' || cp == '.' || cp == '_'; }
 
@@ -72,8 +53,7 @@ std::string title_file_stem(std::string_view title) {
     std::vector<char32_t> kept;
     for (std::size_t pos = 0; pos < title.size();) {
         const char32_t cp = decode_utf8(title, pos);
-        const bool keep = is_ascii_alnum(cp) || cp == ' ' || cp == '-' || cp == '.' || cp == '_' ||
-                          (cp >= 0x80 && is_other_letter_or_digit(cp));
+        const bool keep = is_alphanumeric(cp) || cp == ' ' || cp == '-' || cp == '.' || cp == '_';
         kept.push_back(keep ? cp : U'_');
     }
     std::size_t begin = 0;

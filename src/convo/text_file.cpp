@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "convo/import_paths.h"
+#include "convo/user_paths.h"
 #include "store/path_parts.h"
 #include "text/digit_groups.h"
 #include "text/utf8.h"
@@ -98,7 +98,7 @@ std::string clean_file_text(std::string_view text) {
 
 std::string file_display_name(std::string_view path) {
     const std::string last = file_name_of(path);
-    if (last.empty() || last == "/" || last == "." || last == "..") return printable_path(path);
+    if (last.empty() || last == "/" || last == "." || last == "..") return shown_path(path);
     std::string name = clean_file_text(to_valid_utf8(last));
     for (char& c : name) {
         if (c == '\n' || c == '\t') c = ' ';
@@ -116,7 +116,7 @@ std::size_t count_lines(std::string_view text) {
 }
 
 Result<TextFile> read_text_file(const std::string& path, std::uint64_t limit) {
-    const std::string shown = printable_path(path);
+    const std::string shown = shown_path(path);
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) {
         return fail("Cannot open " + shown + ": " + file_error_text(errno) + ".");

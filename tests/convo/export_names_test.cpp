@@ -17,9 +17,13 @@ TEST(ExportNames, FormatWords) {
 TEST(ExportNames, TitleFileStems) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"Apple pie", "Apple pie"},
+        {"Plan: ver 2 / draft?", "Plan_ ver 2 _ draft"},
         {"  ..Plans: 2026/27?_ ", "Plans_ 2026_27"},
         {"Grüße an Zoë", "Grüße an Zoë"},
         {"日本語のメモ", "日本語のメモ"},
+        {"日々〇½ ٣", "日々〇½ ٣"},                  // letters and numbers of every script
+        {"Qu’est-ce que c’est ?", "Qu_est-ce que c_est"},  // punctuation beyond ASCII
+        {"Cafe\u0301 «x» x\u2E18", "Cafe_ _x_ x"},     // a combining accent is no letter
         {"★★★", "chat"},
         {"...", "chat"},
         {"", "chat"},

@@ -2,10 +2,12 @@
 
 #include "app/chat/chat_actions.h"
 #include "app/chat/command_line.h"
+#include "app/exchange/export_actions.h"
 #include "app/exchange/import_actions.h"
 #include "app/forms/app_forms.h"
+#include "convo/export_file.h"
 #include "app/not_yet.h"
-#include "convo/import_paths.h"
+#include "convo/user_paths.h"
 #include "store/environment.h"
 #include "text/utf8.h"
 
@@ -26,10 +28,13 @@ void export_command(App& app, std::string_view argument) {
         open_export_form(app);
         return;
     }
-    // The request is read now; writing the file waits for the export formats.
     const ExportTarget target = read_export_argument(argument);
-    static_cast<void>(target);
-    say_not_available_yet(app, "Exporting chats");
+    if (target.file.empty()) {
+        export_chat(app, app.current().tab_id, target.format.value_or(ExportFormat::Markdown), std::nullopt);
+        return;
+    }
+    const std::string path = typed_export_path(target.file);
+    export_chat(app, app.current().tab_id, target.format.value_or(format_of_file_name(path)), path);
 }
 
 void export_all_command(App& app, std::string_view) { open_export_all_form(app); }

@@ -1,11 +1,64 @@
 #include "app/exchange/export_actions.h"
 
-#include "app/not_yet.h"
+#include "convo/export_file.h"
+#include "convo/export_text.h"
+#include "convo/user_paths.h"
+#include "store/environment.h"
 
 namespace kelvo {
+namespace {
 
-void write_confirmed_export(App& app, const std::string&, const std::string&) {
-    say_not_available_yet(app, "Exporting chats");
+StatusKind kind_of(ExportWrite::Outcome outcome) {
+    switch (outcome) {
+        case ExportWrite::Outcome::Written: return StatusKind::Done;
+        case ExportWrite::Outcome::NotLive: return StatusKind::Notice;
+        default: return StatusKind::Problem;
+    }
+}
+
+const OpenChat* open_chat_with_tab(const App& app, std::uint64_t tab_id) {
+    for (const OpenChat& open : app.open_chats) {
+        if (open.tab_id == tab_id) return &open;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+std::string default_export_folder(const App& app) {
+    return default_folder(app.last_folder, Environment::process().non_empty("HOME"));
+}
+
+std::string typed_export_path(std::string_view text) {
+    return typed_path(text, Environment::process().non_empty("HOME"));
+}
+
+void write_export(App& app, const std::string& path, const std::string& content, bool confirmed) {
+    ExportWrite write = write_export_file(app.paths, app.live, path, content, confirmed);
+    if (write.outcome == ExportWrite::Outcome::AskToReplace) {
+        app.overlay.layer = ConfirmOverlay{kReplaceFileTitle, std::move(write.message), ReplaceFile{path, content}};
+        return;
+    }
+    if (write.outcome == ExportWrite::Outcome::Written && !write.folder.empty()) app.last_folder = write.folder;
+    set_status(app, std::move(write.message), kind_of(write.outcome));
+}
+
+void write_confirmed_export(App& app, const std::string& path, const std::string& content) {
+    write_export(app, path, content, true);
+}
+
+void export_chat(App& app, std::uint64_t tab_id, ExportFormat format, const std::optional<std::string>& path) {
+    const OpenChat* open = open_chat_with_tab(app, tab_id);
+    if (open == nullptr) {
+        set_status(app, "That chat is no longer open.", StatusKind::Problem);
+        return;
+    }
+    if (open->chat.messages.empty()) {
+        set_status(app, "Nothing to export yet.", StatusKind::Notice);
+        return;
+    }
+    const std::string target = single_export_path(path, default_export_folder(app), open->chat.title, format);
+    write_export(app, target, export_text(open->chat, format, now(app.clock)), false);
 }
 
 }  // namespace kelvo

@@ -56,25 +56,6 @@ void open_load_menu(App& app, const std::string& path, const TextFile& file) {
     open_menu(app, std::move(menu));
 }
 
-// Shows the chat's row on the Sessions page; a search, filter or server view that hides it is
-// given up, so the row the message talks about is the one highlighted.
-void highlight_saved_chat(App& app, const std::string& id) {
-    go_to_page(app, Page::Sessions);
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        const Table table = sessions_table(app);
-        TableState& state = page_table_state(app, Page::Sessions);
-        const std::vector<std::size_t> order = visible_order(table, state);
-        for (std::size_t position = 0; position < order.size(); ++position) {
-            if (table.rows[order[position]].key == id) {
-                state.highlight = static_cast<int>(position);
-                return;
-            }
-        }
-        app.sessions_view.clear();
-        page_table_state(app, Page::Sessions).query_text.clear();
-    }
-}
-
 void finish_import(App& app, Chat chat) {
     const std::size_t messages = conversation_length(chat);
     if (messages == 0) {
@@ -95,7 +76,7 @@ void finish_import(App& app, Chat chat) {
         }
         return;
     }
-    highlight_saved_chat(app, chat.id);
+    show_saved_chat_row(app, chat.id);
     set_status(app, imported + ". Close a chat, then open it from this page.", StatusKind::Done);
 }
 

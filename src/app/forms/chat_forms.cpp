@@ -104,20 +104,6 @@ std::optional<std::size_t> tab_with_id(const App& app, std::uint64_t tab_id) {
     return std::nullopt;
 }
 
-void highlight_saved_chat(App& app, const std::string& id) {
-    const auto shows = [&] {
-        const Table table = sessions_table(app);
-        return std::any_of(table.rows.begin(), table.rows.end(), [&](const TableRow& row) { return row.key == id; });
-    };
-    if (!shows()) app.sessions_view.clear();
-    const Table table = sessions_table(app);
-    TableState& state = page_table_state(app, Page::Sessions);
-    const std::vector<std::size_t> order = visible_order(table, state);
-    for (std::size_t position = 0; position < order.size(); ++position) {
-        if (table.rows[order[position]].key == id) state.highlight = static_cast<int>(position);
-    }
-}
-
 }  // namespace
 
 void open_chat_details_form(App& app, std::string_view focus_key) {
@@ -204,7 +190,7 @@ FormOutcome save_clone_chat_form(App& app, const FormOverlay& overlay) {
     ChatListing listing = app.chats.list(time);
     app.chat_list = std::move(listing.chats);
     app.unreadable_chats = std::move(listing.unreadable);
-    highlight_saved_chat(app, copy.id);
+    show_saved_chat_row(app, copy.id);
     set_status(app, "Cloned as \"" + copy.title + "\".", StatusKind::Done);
     return std::nullopt;
 }

@@ -45,6 +45,23 @@ void keep_model_highlight(App& app, const std::optional<std::string>& name) {
     }
 }
 
+void show_saved_chat_row(App& app, const std::string& id) {
+    go_to_page(app, Page::Sessions);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const Table table = sessions_table(app);
+        TableState& state = page_table_state(app, Page::Sessions);
+        const std::vector<std::size_t> order = visible_order(table, state);
+        for (std::size_t position = 0; position < order.size(); ++position) {
+            if (table.rows[order[position]].key == id) {
+                state.highlight = static_cast<int>(position);
+                return;
+            }
+        }
+        app.sessions_view.clear();
+        page_table_state(app, Page::Sessions).query_text.clear();
+    }
+}
+
 TableState shown_table_state(const App& app, Page page) {
     const std::map<std::string, TableState>* tables = nullptr;
     std::string key;

@@ -37,6 +37,10 @@ TableState& page_table_state(App& app, Page page);
 std::optional<std::string> highlighted_model(const App& app);
 void keep_model_highlight(App& app, const std::optional<std::string>& name);
 
+// Goes to the Sessions page with the saved chat's row highlighted; a server view, search or
+// filter that would hide it is given up.
+void show_saved_chat_row(App& app, const std::string& id);
+
 // A copy of it for drawing code that may not create one.
 TableState shown_table_state(const App& app, Page page);
 

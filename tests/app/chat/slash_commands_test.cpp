@@ -272,7 +272,6 @@ TEST(SlashCommands, RefusalsBeforeWhatComesLater) {
     };
     const std::string use_run = "Use /run N with N from 1 to 2 (or /run for the last block).";
     const std::vector<Case> cases = {
-        {"/export notes.md", "Nothing to export yet.", "Exporting chats is not available in this version yet."},
         {"/copy", "There is no reply to copy yet.", "Copying to the clipboard is not available in this version yet."},
         {"/run", "There is no code in this chat to run.", "Running code is not available in this version yet."},
         {"/run +2", "There is no code in this chat to run.", "Running code is not available in this version yet."},

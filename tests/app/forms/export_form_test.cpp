@@ -1,18 +1,22 @@
-// The export forms: their starting values and checks.
+// The export forms: their starting values, their checks, and the files saving them writes.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "app/pages/pages_fixture.h"
+#include "support/scoped_home.h"
 
 namespace kelvo {
 namespace {
 
 using testing::PagesFixture;
 using testing::press;
+using testing::ScopedHome;
 using testing::status_text;
 
 TEST(ExportForm, StartsWithTheFolderAndTheTitlesStemOnSave) {
     PagesFixture fixture;
-    ::setenv("HOME", fixture.folder.path().c_str(), 1);
+    ScopedHome home(fixture.folder.path());
     App app = fixture.build();
     press(app, "2 x");
     const FormOverlay* overlay = app.overlay.as<FormOverlay>();
@@ -24,14 +28,16 @@ TEST(ExportForm, StartsWithTheFolderAndTheTitlesStemOnSave) {
     // Enter right away goes with the starting values.
     press(app, "Enter");
     EXPECT_FALSE(app.overlay.open());
-    EXPECT_NE(status_text(app).find(fixture.folder / "Apple pie.md"), std::string::npos);
+    const std::string path = fixture.folder / "Apple pie.md";
+    EXPECT_EQ(testing::read_file(path).rfind("# Apple pie\n\nExported ", 0), 0u);
+    EXPECT_EQ(status_text(app).rfind("Wrote " + path + " (", 0), 0u) << status_text(app);
 }
 
 TEST(ExportForm, NamesAndRefusals) {
     struct Case {
         std::string keys;  // after the form opened on a chat
         std::string error;
-        std::string file;  // the file the status names
+        std::string file;  // the file written, in the folder
     };
     const std::vector<Case> cases = {
         // From the Save button, Shift-Tab goes back to the file name, then the folder, then the format.
@@ -40,6 +46,8 @@ TEST(ExportForm, NamesAndRefusals) {
         {"BackTab BackTab BackTab Right Tab Tab text:notes.md C-s", "", "notes.md.html"},
         {"BackTab text:notes C-s", "", "notes.md"},
         {"BackTab text:notes. C-s", "", "notes."},
+        {"BackTab BackTab text:~/out Tab text:notes C-s", "", "out/notes.md"},
+        {"BackTab BackTab text:\\s~/my\\\\\\sout\\s C-s", "", "my out/Apple pie.md"},
         {"BackTab text:a/b C-s", "The file name cannot contain a slash; use the Folder field.", ""},
         {"BackTab text:\\s C-s", "Type a file name.", ""},
         {"BackTab BackTab BS C-s", "Type a folder.", ""},
@@ -47,11 +55,15 @@ TEST(ExportForm, NamesAndRefusals) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys);
         PagesFixture fixture;
+        ScopedHome home(fixture.folder.path());
+        ::mkdir((fixture.folder / "out").c_str(), 0700);
+        ::mkdir((fixture.folder / "my out").c_str(), 0700);
         App app = fixture.build();
         press(app, "2 x " + c.keys);
         if (c.error.empty()) {
             EXPECT_FALSE(app.overlay.open());
-            EXPECT_NE(status_text(app).find("/" + c.file + "."), std::string::npos) << status_text(app);
+            EXPECT_EQ(app.status->kind, StatusKind::Done) << status_text(app);
+            EXPECT_FALSE(testing::read_file(fixture.folder / c.file).empty()) << status_text(app);
         } else {
             ASSERT_TRUE(app.overlay.as<FormOverlay>());
             EXPECT_EQ(app.overlay.as<FormOverlay>()->form.error, c.error);
