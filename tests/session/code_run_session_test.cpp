@@ -46,7 +46,7 @@ TEST(CodeRunSession, OutputShownShellAnsweredFolderRemovedAtTheEnd) {
     terminal.send_keys("c");
     ASSERT_TRUE(terminal.wait_for("Code in this chat")) << terminal.screen();
     terminal.send_keys("s");
-    ASSERT_TRUE(terminal.wait_for("in a shell, where you can watch")) << terminal.screen();
+    ASSERT_TRUE(terminal.wait_for("where you can watch and type")) << terminal.screen();
     terminal.send_keys("y");
     ASSERT_TRUE(terminal.wait_for("Running code in a shell is not available in this version yet.")) << terminal.screen();
 

@@ -220,12 +220,14 @@ TEST(CodeRun, OutputPastTheLimitIsCutWithALineSayingSo) {
 
 TEST(CodeRun, AChildKeepingTheOutputOpenDoesNotHoldTheReport) {
     CodeApp code;
-    code.reply("```sh\nsleep 4 &\necho started\n```");
+    code.reply("```sh\nsleep 30 &\necho \"started $!\"\n```");
     code.press_and_settle("c r y");
     const TextViewOverlay* view = output_view(code.app);
     ASSERT_NE(view, nullptr) << status_text(code.app);
     EXPECT_EQ(view->title, "Output: finished, exit status 0");
-    EXPECT_EQ(view->lines, std::vector<std::string>{"started"});
+    ASSERT_EQ(view->lines.size(), 1u);
+    ASSERT_EQ(view->lines[0].rfind("started ", 0), 0u);
+    ::kill(static_cast<pid_t>(std::stol(view->lines[0].substr(8))), SIGKILL);  // left to run by design
 }
 
 TEST(CodeRun, OneCapturedRunAtATime) {
