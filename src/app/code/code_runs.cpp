@@ -1,6 +1,5 @@
 #include "app/code/code_runs.h"
 
-#include "app/code/code_actions.h"
 #include "app/code/code_menu.h"
 #include "jobs/captured_run.h"
 #include "jobs/code_blocks.h"

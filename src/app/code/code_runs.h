@@ -13,6 +13,9 @@ namespace kelvo {
 // "Run this code?". The block counts from 0 over the chat's blocks.
 void ask_to_run_code(App& app, int block, bool in_shell);
 
+// Yes to "Run this code?": runs the block captured, or asks the main loop to run it in a shell.
+void run_code_block(App& app, int block, bool in_shell);
+
 // Shows the output of the captured run still waited for; a run nobody waits for is dropped.
 void apply_code_finished(App& app, const CodeFinished& finished);
 
