@@ -3,7 +3,7 @@
 # Usage: scripts/setup.sh [test|bench|fuzz]...
 set -eu
 
-need_cmds="g++ cmake make curl"
+need_cmds="g++ cmake make curl python3"
 need_pkgs="libgtest-dev libgmock-dev tmux"
 for extra in "$@"; do
   case "$extra" in

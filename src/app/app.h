@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/click_target.h"
+#include "app/code_run_state.h"
 #include "app/open_chat.h"
 #include "app/overlay.h"
 #include "app/page.h"
@@ -20,6 +21,7 @@
 #include "store/chat_store.h"
 #include "store/data_file.h"
 #include "store/data_file_store.h"
+#include "store/environment.h"
 #include "store/save_failures.h"
 #include "store/screen_settings.h"
 #include "store/store_paths.h"
@@ -40,6 +42,7 @@ struct App {
     StorePaths paths;
     TerminalCaps caps;
     Clock clock;
+    Environment env = Environment::process();  // PATH and TMPDIR for code runs
     int screen_width = 100;  // the window as last measured, for messages that depend on it
     int screen_height = 32;
 
@@ -80,6 +83,8 @@ struct App {
     // Replies waiting to be sent; the job system drains this after each key, like the above.
     std::vector<ReplyRequest> reply_requests;
 
+    CodeRunState code_runs;
+
     std::string last_folder;  // the folder files were last written to or chosen in; "" at first
 
     Overlay overlay;
@@ -95,7 +100,8 @@ struct App {
     bool splash = false;          // the start-up splash screen shows until the next key
     bool splash_preview = false;  // the Settings page shows the splash picture once
     bool shell_requested = false;  // ! or F2: the main loop hands the terminal to a shell
-    std::string pending_output;    // written to the terminal after the next frame (the bell)
+    std::optional<HandOverRequest> hand_over;  // a code block to run in a shell on the terminal
+    std::string pending_output;    // written to the terminal after the next frame (the bell, copies)
 
     std::vector<ClickTarget> click_targets;  // of the last drawn frame
 

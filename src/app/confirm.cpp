@@ -1,6 +1,6 @@
 #include "app/confirm.h"
 
-#include "app/code/code_actions.h"
+#include "app/code/code_runs.h"
 #include "app/exchange/export_actions.h"
 #include "app/pages/deleting.h"
 #include "app/chat_page.h"

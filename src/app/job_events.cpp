@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/code/code_runs.h"
 #include "app/forms/app_forms.h"
 #include "app/navigation.h"
 #include "app/pages/page_tables.h"
@@ -61,6 +62,11 @@ void start_requested_jobs(App& app, JobRunner& jobs) {
                          std::move(reply.cancel), reply.job_number);
     }
     app.reply_requests.clear();
+    if (std::optional<CodeRunRequest> run = std::move(app.code_runs.request)) {
+        app.code_runs.request.reset();
+        jobs.start_code_run(std::move(run->program), std::move(run->arguments), std::move(run->file),
+                            std::move(run->search_path), run->run_number);
+    }
     for (const ModelListRequest& request : requests) {
         const Server* server = find_server(app, request.server_id);
         const auto state = app.servers.find(request.server_id);
@@ -79,6 +85,8 @@ void apply_job_event(App& app, const JobEvent& event) {
         end_reply(app, done->job_number, std::nullopt);
     } else if (const ReplyFailed* failed = std::get_if<ReplyFailed>(&event)) {
         end_reply(app, failed->job_number, failed->message);
+    } else if (const CodeFinished* finished = std::get_if<CodeFinished>(&event)) {
+        apply_code_finished(app, *finished);
     }
 }
 

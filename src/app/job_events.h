@@ -7,7 +7,8 @@
 
 namespace kelvo {
 
-// Starts a job for every model list the application asked for since the last call.
+// Starts a job for every reply, model list and code run the application asked for since the
+// last call.
 void start_requested_jobs(App& app, JobRunner& jobs);
 
 // Applies one job event; events nobody waits for any more are dropped.

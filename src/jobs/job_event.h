@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -32,6 +33,18 @@ struct ReplyFailed {
     std::uint64_t job_number = 0;
 };
 
-using JobEvent = std::variant<ModelsListed, ReplyText, ReplyDone, ReplyFailed>;
+// A captured code run ended, was stopped at its time limit, or could not start. Runs carry a
+// number of their own, not a job number.
+struct CodeFinished {
+    std::string output;  // as the program printed it, not yet cleaned
+    std::optional<std::string> start_problem;
+    bool exited_normally = false;
+    int exit_status = 0;  // 0 to 255, when it exited normally
+    bool output_cut = false;
+    bool timed_out = false;
+    std::uint64_t run_number = 0;
+};
+
+using JobEvent = std::variant<ModelsListed, ReplyText, ReplyDone, ReplyFailed, CodeFinished>;
 
 }  // namespace kelvo

@@ -69,4 +69,28 @@ void JobRunner::start_reply(const Server& server, std::string model, std::vector
     }).detach();
 }
 
+void JobRunner::start_code_run(std::string program, std::vector<std::string> arguments, std::string file,
+                               std::optional<std::string> search_path, std::uint64_t run_number) {
+    std::thread([events = events_, running = RunningJob(running_), program = std::move(program),
+                 arguments = std::move(arguments), file = std::move(file), search_path = std::move(search_path),
+                 limits = code_limits_, run_number]() {
+        CodeFinished finished;
+        finished.run_number = run_number;
+        try {
+            CapturedRun run = run_captured(program, arguments, file, search_path, limits);
+            finished.output = std::move(run.output);
+            finished.start_problem = std::move(run.start_problem);
+            finished.exited_normally = run.exited_normally;
+            finished.exit_status = run.exit_status;
+            finished.output_cut = run.output_cut;
+            finished.timed_out = run.timed_out;
+        } catch (const std::exception&) {
+            finished = CodeFinished{};
+            finished.start_problem = kInternalJobError;
+            finished.run_number = run_number;
+        }
+        events->send(std::move(finished));
+    }).detach();
+}
+
 }  // namespace kelvo

@@ -8,6 +8,7 @@
 
 #include "backend/backend.h"
 #include "channel.h"
+#include "jobs/captured_run.h"
 #include "jobs/job_event.h"
 #include "store/data_file.h"
 
@@ -26,6 +27,13 @@ public:
     void start_reply(const Server& server, std::string model, std::vector<ChatMessage> messages,
                      const RequestOptions& options, std::shared_ptr<CancelHandle> cancel, std::uint64_t job_number);
 
+    // Runs a code file captured (sh -c 'exec "$@" 2>&1' kelvo program arguments... file);
+    // CodeFinished follows when it ends, is stopped, or cannot start.
+    void start_code_run(std::string program, std::vector<std::string> arguments, std::string file,
+                        std::optional<std::string> search_path, std::uint64_t run_number);
+    // The limits of code runs; tests shorten the time limit.
+    void set_code_run_limits(const CapturedRunLimits& limits) { code_limits_ = limits; }
+
     Channel<JobEvent>& events() { return *events_; }
     // Jobs started and not yet finished sending.
     int running() const { return running_->load(); }
@@ -34,6 +42,7 @@ private:
     std::shared_ptr<const Backend> backend_;
     std::shared_ptr<Channel<JobEvent>> events_;
     std::shared_ptr<std::atomic<int>> running_;
+    CapturedRunLimits code_limits_;
 };
 
 }  // namespace kelvo

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "app/app_keys.h"
+#include "app/code/code_runs.h"
 #include "cli/console.h"
 #include "cli/program.h"
 #include "keys/key_script.h"
@@ -60,6 +61,7 @@ int run_dump(const StartOptions& options) {
         screen = Screen(size.columns, size.rows);
         draw_app(*app, screen);
     }
+    end_code_runs(*app);
     if (!write_all(STDOUT_FILENO, to_plain_text(screen))) {
         print_error("cannot write to standard output");
         return kExitError;

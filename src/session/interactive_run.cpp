@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include "app/code/code_runs.h"
 #include "app/saving.h"
 #include "cli/console.h"
 #include "cli/program.h"
@@ -42,6 +43,7 @@ int run_interactive(const StartOptions& options) {
     const LoopEnd end = MainLoop(*app, terminal, input, jobs).run();
     reader.stop();
     terminal.leave_full_screen();
+    end_code_runs(*app);
 
     int status = kExitSuccess;
     if (end.failure) {

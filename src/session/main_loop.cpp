@@ -125,6 +125,12 @@ LoopEnd MainLoop::run() {
             set_status(app_, "Opening a shell is not available in this version yet.", StatusKind::Notice);
             redraw_pending_ = true;
         }
+        if (app_.hand_over) {
+            // The code file is written and the command line built; the hand-over itself is to come.
+            app_.hand_over.reset();
+            set_status(app_, "Running code in a shell is not available in this version yet.", StatusKind::Notice);
+            redraw_pending_ = true;
+        }
         if (app_.redraw_all) {
             app_.redraw_all = false;
             renderer_.forget_previous();

@@ -20,7 +20,8 @@ void settle(App& app, JobRunner& jobs) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     start_requested_jobs(app, jobs);
     apply_waiting_events(app, jobs);
-    while (jobs.running() > 0 || !app.model_list_requests.empty() || !app.reply_requests.empty()) {
+    while (jobs.running() > 0 || !app.model_list_requests.empty() || !app.reply_requests.empty() ||
+           app.code_runs.request) {
         if (std::chrono::steady_clock::now() >= deadline || jobs.events().closed()) return;
         if (std::optional<JobEvent> event = jobs.events().receive(std::chrono::milliseconds(10))) {
             apply_job_event(app, *event);

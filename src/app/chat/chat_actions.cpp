@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "app/code/clipboard.h"
+#include "app/code/code_menu.h"
+#include "app/menus.h"
 #include "app/not_yet.h"
 #include "jobs/code_blocks.h"
 
@@ -20,21 +23,22 @@ void attach_files(App& app) {
 
 void copy_last_reply(App& app) {
     const std::vector<Message>& messages = app.current().chat.messages;
-    const bool has_reply = std::any_of(messages.begin(), messages.end(),
-                                       [](const Message& message) { return message.role == Role::Assistant; });
-    if (!has_reply) {
+    const auto last = std::find_if(messages.rbegin(), messages.rend(),
+                                   [](const Message& message) { return message.role == Role::Assistant; });
+    if (last == messages.rend()) {
         set_status(app, "There is no reply to copy yet.", StatusKind::Notice);
         return;
     }
-    say_not_available_yet(app, "Copying to the clipboard");
+    copy_to_clipboard(app, last->content, "the last reply");
 }
 
 void show_code_blocks(App& app) {
-    if (chat_code_blocks(app.current().chat).empty()) {
+    const std::vector<CodeBlock> blocks = chat_code_blocks(app.current().chat);
+    if (blocks.empty()) {
         set_status(app, "The model has not written any code in this chat yet.", StatusKind::Notice);
         return;
     }
-    say_not_available_yet(app, "Code blocks");
+    open_menu(app, code_block_menu(blocks));
 }
 
 }  // namespace kelvo

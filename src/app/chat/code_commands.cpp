@@ -4,7 +4,7 @@
 
 #include "app/chat/chat_actions.h"
 #include "app/chat/command_line.h"
-#include "app/not_yet.h"
+#include "app/code/code_runs.h"
 #include "jobs/code_blocks.h"
 
 namespace kelvo {
@@ -19,6 +19,7 @@ void run_command_block(App& app, std::string_view argument) {
         set_status(app, "There is no code in this chat to run.", StatusKind::Notice);
         return;
     }
+    std::size_t block = count - 1;
     if (!argument.empty()) {
         const std::optional<std::uint64_t> number = read_whole_number(argument);
         if (!number || *number < 1 || *number > count) {
@@ -26,8 +27,9 @@ void run_command_block(App& app, std::string_view argument) {
                        StatusKind::Problem);
             return;
         }
+        block = static_cast<std::size_t>(*number - 1);
     }
-    say_not_available_yet(app, "Running code");
+    ask_to_run_code(app, static_cast<int>(block), false);
 }
 
 }  // namespace kelvo

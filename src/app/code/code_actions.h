@@ -1,4 +1,4 @@
-// The code blocks of the chat on screen: reading one, copying, saving and running it.
+// The code blocks of the chat on screen: reading one, and the keys that copy, save and run it.
 #pragma once
 
 #include "app/app.h"
@@ -11,8 +11,5 @@ void open_code_block(App& app, int block);
 
 // r (run), s (run in a shell), w (save) and y (copy) on a block of the menu or the view.
 void code_block_key(App& app, int block, const KeyEvent& key);
-
-// Yes to "Run this code?".
-void run_code_block(App& app, int block, bool in_shell);
 
 }  // namespace kelvo

@@ -272,14 +272,14 @@ TEST(SlashCommands, RefusalsBeforeWhatComesLater) {
     };
     const std::string use_run = "Use /run N with N from 1 to 2 (or /run for the last block).";
     const std::vector<Case> cases = {
-        {"/copy", "There is no reply to copy yet.", "Copying to the clipboard is not available in this version yet."},
-        {"/run", "There is no code in this chat to run.", "Running code is not available in this version yet."},
-        {"/run +2", "There is no code in this chat to run.", "Running code is not available in this version yet."},
+        {"/copy", "There is no reply to copy yet.",
+         "Copied the last reply (needs a terminal that allows clipboard access, OSC 52)."},
+        {"/run", "There is no code in this chat to run.", ""},  // asks first
+        {"/run +2", "There is no code in this chat to run.", ""},
         {"/run 3", "There is no code in this chat to run.", use_run},
         {"/run 0", "There is no code in this chat to run.", use_run},
         {"/run last", "There is no code in this chat to run.", use_run},
-        {"/code", "The model has not written any code in this chat yet.",
-         "Code blocks is not available in this version yet."},
+        {"/code", "The model has not written any code in this chat yet.", ""},  // the list opens
         {"/import", "Importing from the file browser is not available in this version yet.",
          "Importing from the file browser is not available in this version yet."},
         {"/attach notes.txt", "Attaching files is not available in this version yet.",

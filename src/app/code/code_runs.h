@@ -1,0 +1,33 @@
+// Running the chat's code blocks: asking first, writing the code to the private folder, and
+// either starting a captured run or asking the main loop to run it in a shell on the terminal.
+#pragma once
+
+#include <string>
+
+#include "app/app.h"
+#include "jobs/job_event.h"
+
+namespace kelvo {
+
+// r, s and /run: refuses in demo mode and for languages nothing here can run, else asks
+// "Run this code?". The block counts from 0 over the chat's blocks.
+void ask_to_run_code(App& app, int block, bool in_shell);
+
+// Yes to "Run this code?": runs the block captured, or asks the main loop to run it in a shell.
+void run_code_block(App& app, int block, bool in_shell);
+
+// Shows the output of the captured run still waited for; a run nobody waits for is dropped.
+void apply_code_finished(App& app, const CodeFinished& finished);
+
+// The lines of the output view, and its title.
+struct CodeOutputView {
+    std::string title;
+    std::vector<std::string> lines;
+};
+CodeOutputView code_output_view(const CodeFinished& finished);
+
+// At the end of the program: a captured run still going is stopped, and the private folder
+// goes with every code file in it.
+void end_code_runs(App& app);
+
+}  // namespace kelvo
