@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/code/code_runs.h"
 #include "app/confirm.h"
 #include "app/forms/form_overlay.h"
 #include "app/menus.h"
@@ -223,6 +224,9 @@ bool is_chat_switch(const KeyEvent& key) {
     return key.kind == KeyKind::Alt && ((key.ch >= '1' && key.ch <= '9') || key.ch == 'n' || key.ch == 'p');
 }
 
+// Where one key goes; handle_key adds what follows every key.
+void dispatch_key(App& app, const KeyEvent& key);
+
 }  // namespace
 
 void open_help(App& app, HelpContext context) {
@@ -251,6 +255,13 @@ void request_quit(App& app) {
 }
 
 void handle_key(App& app, const KeyEvent& key) {
+    dispatch_key(app, key);
+    show_waiting_output(app);
+}
+
+namespace {
+
+void dispatch_key(App& app, const KeyEvent& key) {
     if (key.kind == KeyKind::Mouse && !app.screen.mouse) return;
     log_key(app, key);
     if (key.kind == KeyKind::FocusIn) {
@@ -292,5 +303,7 @@ void handle_key(App& app, const KeyEvent& key) {
     if (key.kind == KeyKind::Paste) return;  // a paste outside a text field is dropped
     handle_page_key(app, key);
 }
+
+}  // namespace
 
 }  // namespace kelvo

@@ -33,6 +33,8 @@ struct CodeRunState {
     std::uint64_t next_run_number = 1;  // a counter of its own, apart from the job numbers
     std::string private_folder;       // made on first use, removed when the program ends
     std::optional<CodeRunRequest> request;
+    // Output that finished while a form, a question or a menu was open: shown once it closes.
+    std::optional<std::pair<std::string, std::vector<std::string>>> waiting_output;
 };
 
 }  // namespace kelvo

@@ -80,6 +80,10 @@ struct ModelNameData {
 struct ExportData {
     std::optional<std::uint64_t> tab_id;  // none: every saved chat
 };
+// Saving a code block: the code is kept with the form, as it was when the form opened.
+struct SaveCodeData {
+    std::string code;
+};
 // The sort form and the search and filter prompts of a table page.
 struct SortFormData {
     Page page = Page::Sessions;
@@ -91,7 +95,7 @@ struct FilterPromptData {
     Page page = Page::Sessions;
 };
 using FormData = std::variant<ServerFormData, ChatDetailsData, NewChatData, CloneChatData, ModelNameData, ExportData,
-                              SortFormData, SearchPromptData, FilterPromptData>;
+                              SaveCodeData, SortFormData, SearchPromptData, FilterPromptData>;
 
 struct FormOverlay {
     Form form;

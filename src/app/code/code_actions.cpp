@@ -3,7 +3,7 @@
 #include "app/code/clipboard.h"
 #include "app/code/code_menu.h"
 #include "app/code/code_runs.h"
-#include "app/not_yet.h"
+#include "app/forms/app_forms.h"
 #include "jobs/code_blocks.h"
 
 namespace kelvo {
@@ -30,7 +30,7 @@ void code_block_key(App& app, int block, const KeyEvent& key) {
     switch (key.ch) {
         case 'r': ask_to_run_code(app, block, false); break;
         case 's': ask_to_run_code(app, block, true); break;
-        case 'w': say_not_available_yet(app, "Saving code"); break;
+        case 'w': open_save_code_form(app, block); break;
         case 'y': {
             const std::vector<CodeBlock> blocks = chat_code_blocks(app.current().chat);
             if (block < 0 || block >= static_cast<int>(blocks.size())) return;

@@ -148,9 +148,24 @@ void apply_code_finished(App& app, const CodeFinished& finished) {
     if (!runs.running || runs.run_number != finished.run_number) return;
     runs.running = false;
     CodeOutputView view = code_output_view(finished);
+    // What the user is typing or being asked is not thrown away for the output.
+    if (app.overlay.open() && !app.overlay.as<TextViewOverlay>()) {
+        app.code_runs.waiting_output = std::make_pair(std::move(view.title), std::move(view.lines));
+        set_status(app, "The program finished; its output shows when this box closes.", StatusKind::Notice);
+        return;
+    }
     TextViewOverlay overlay;
     overlay.title = std::move(view.title);
     overlay.lines = std::move(view.lines);
+    app.overlay.layer = std::move(overlay);
+}
+
+void show_waiting_output(App& app) {
+    if (app.overlay.open() || !app.code_runs.waiting_output) return;
+    TextViewOverlay overlay;
+    overlay.title = std::move(app.code_runs.waiting_output->first);
+    overlay.lines = std::move(app.code_runs.waiting_output->second);
+    app.code_runs.waiting_output.reset();
     app.overlay.layer = std::move(overlay);
 }
 

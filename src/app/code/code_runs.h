@@ -19,6 +19,9 @@ void run_code_block(App& app, int block, bool in_shell);
 // Shows the output of the captured run still waited for; a run nobody waits for is dropped.
 void apply_code_finished(App& app, const CodeFinished& finished);
 
+// Shows output that waited for a box to close, once no box is open.
+void show_waiting_output(App& app);
+
 // The lines of the output view, and its title.
 struct CodeOutputView {
     std::string title;

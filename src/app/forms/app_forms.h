@@ -32,6 +32,9 @@ void open_export_all_form(App& app);
 // A server's model list arrived: an open form choosing a model on it offers the new names.
 void offer_listed_models(App& app, const std::string& server_id);
 
+// Saving the chat's code block (counted from 0) to a file.
+void open_save_code_form(App& app, int block);
+
 // The sort form, the search prompt and the filter prompt of the table page shown.
 void open_sort_form(App& app);
 void open_search_prompt(App& app);

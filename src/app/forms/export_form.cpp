@@ -73,6 +73,6 @@ FormOutcome save_export_form(App& app, const FormOverlay& overlay) {
     return std::nullopt;
 }
 
-bool has_folder_field(const Form& form) { return form.field("folder") != nullptr; }
+bool has_folder_field(const Form& form) { return form.field("folder") != nullptr || form.field("path") != nullptr; }
 
 }  // namespace kelvo

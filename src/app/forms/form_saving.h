@@ -25,12 +25,13 @@ FormOutcome save_new_chat_form(App& app, const FormOverlay& overlay);
 FormOutcome save_clone_chat_form(App& app, const FormOverlay& overlay);
 FormOutcome save_model_name_form(App& app, const FormOverlay& overlay);
 FormOutcome save_export_form(App& app, const FormOverlay& overlay);
+FormOutcome save_code_form(App& app, const FormOverlay& overlay);
 FormOutcome save_table_form(App& app, const FormOverlay& overlay);
 
 // The Server choice of a chat form changed: the model field follows the new server.
 void chat_form_server_changed(App& app, Form& form);
 
-// The forms that hold a Folder field answer Ctrl-B.
+// The forms that hold a Folder field (or a file path) answer Ctrl-B.
 bool has_folder_field(const Form& form);
 
 }  // namespace kelvo

@@ -79,8 +79,9 @@ TEST(CodeBlockView, EnterReadsTheChosenBlockAndItsKeysActOnIt) {
     EXPECT_EQ(status_text(code.app), "Copied code 1" + kCopied);
     ASSERT_NE(code.app.overlay.as<TextViewOverlay>(), nullptr);  // the view stays open
     press(code.app, "w");
-    EXPECT_EQ(status_text(code.app), "Saving code is not available in this version yet.");
-    press(code.app, "q");
+    ASSERT_NE(code.app.overlay.as<FormOverlay>(), nullptr);
+    EXPECT_EQ(code.app.overlay.as<FormOverlay>()->form.title, "Save code to a file");
+    press(code.app, "Esc");
     EXPECT_FALSE(code.app.overlay.open());
 
     code.app.caps.unicode = true;

@@ -160,6 +160,20 @@ TEST(CodeRun, PythonAndShellRunForRealAndShowWhatTheyPrinted) {
     }
 }
 
+TEST(CodeRun, OutputWaitsForAnOpenFormToClose) {
+    CodeApp code;
+    code.reply("```sh\necho done\n```");
+    press(code.app, "c r y e text:Half\\styped");  // the chat details form opens while it runs
+    settle(code.app, code.jobs);
+    ASSERT_NE(code.app.overlay.as<FormOverlay>(), nullptr);
+    EXPECT_EQ(code.app.overlay.as<FormOverlay>()->form.text("title"), "Half typed");
+    EXPECT_EQ(status_text(code.app), "The program finished; its output shows when this box closes.");
+    press(code.app, "Esc");
+    const TextViewOverlay* view = output_view(code.app);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->lines, std::vector<std::string>{"done"});
+}
+
 TEST(CodeRun, ThePrivateFolderIsMadeOnceAndRemovedAtTheEnd) {
     CodeApp code;
     code.reply("```sh\necho one\n```\n```sh\necho two\n```");
