@@ -4,7 +4,7 @@
 set -eu
 
 need_cmds="g++ cmake make curl"
-need_pkgs="libgtest-dev libgmock-dev tmux"
+need_pkgs="libgtest-dev libgmock-dev tmux socat openssl"
 for extra in "$@"; do
   case "$extra" in
     test) ;;
