@@ -2,6 +2,7 @@
 
 #include <cerrno>
 
+#include "http/curl_transport.h"
 #include "http/request_head.h"
 #include "http/response_reader.h"
 #include "http/socket_connection.h"
@@ -13,9 +14,7 @@ Result<HttpResponse, RequestError> send_request(const Server& server, const Serv
                                                 std::optional<std::string_view> body, std::uint32_t timeout_seconds,
                                                 std::shared_ptr<CancelHandle> cancel) {
     if (!cancel) cancel = std::make_shared<CancelHandle>();
-    if (address.https) {
-        return RequestError{"HTTPS addresses are not supported yet. Use an http:// address.", std::nullopt};
-    }
+    if (address.https) return send_request_through_curl(server, address, api_path, body, timeout_seconds, cancel);
 
     auto connected = connect_to_server(address, timeout_seconds);
     if (!connected) return RequestError{connected.error(), std::nullopt};

@@ -47,6 +47,7 @@ struct ChatSetup {
     std::uint32_t timeout = 30;
     std::uint32_t max_tokens = 0;
     std::string model = "test-model";
+    bool verify_tls = true;
     std::shared_ptr<CancelHandle> cancel = std::make_shared<CancelHandle>();
     // Called after each piece is recorded, on the thread that runs send_chat.
     std::function<void(const std::string&)> on_piece;
@@ -59,7 +60,9 @@ inline ChatRun chat_with(const std::string& url, const ChatSetup& setup = {}) {
     options.max_tokens = setup.max_tokens;
     ChatRun run;
     const HttpBackend backend;
-    auto result = backend.send_chat(server_for(url, setup.api), setup.model, kQuestion, options, setup.cancel,
+    Server server = server_for(url, setup.api);
+    server.verify_tls = setup.verify_tls;
+    auto result = backend.send_chat(server, setup.model, kQuestion, options, setup.cancel,
                                     [&](std::string_view piece) {
                                         run.pieces.emplace_back(piece);
                                         if (setup.on_piece) setup.on_piece(run.pieces.back());
