@@ -9,23 +9,13 @@
 #include <cerrno>
 #include <vector>
 
+#include "sys/pipes.h"
+
 namespace kelvo {
 namespace {
 
 // A timestamp is 20 bytes; anything much longer is not the answer asked for.
 constexpr std::size_t kMaxOutput = 4096;
-
-bool open_pipe(int fds[2]) {
-#if defined(__linux__)
-    return ::pipe2(fds, O_CLOEXEC) == 0;
-#else
-    // Elsewhere a child forked by another thread in between may inherit the ends for a moment.
-    if (::pipe(fds) != 0) return false;
-    ::fcntl(fds[0], F_SETFD, FD_CLOEXEC);
-    ::fcntl(fds[1], F_SETFD, FD_CLOEXEC);
-    return true;
-#endif
-}
 
 // In the child between fork and exec: other threads of the parent may have held locks at the
 // fork, so only async-signal-safe calls are made here.
@@ -59,7 +49,7 @@ std::optional<std::string> run_for_output(const std::string& program, std::vecto
     argv.push_back(nullptr);
 
     int fds[2];
-    if (!open_pipe(fds)) return std::nullopt;
+    if (!open_private_pipe(fds)) return std::nullopt;
     const pid_t child = ::fork();
     if (child < 0) {
         ::close(fds[0]);

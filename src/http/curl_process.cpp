@@ -12,23 +12,13 @@
 
 #include "http/curl_config.h"
 #include "http/exchange_error.h"
+#include "sys/pipes.h"
 #include "text/utf8.h"
 
 extern char** environ;
 
 namespace kelvo {
 namespace {
-
-bool open_pipe(int fds[2]) {
-#if defined(__linux__)
-    return ::pipe2(fds, O_CLOEXEC) == 0;
-#else
-    if (::pipe(fds) != 0) return false;
-    ::fcntl(fds[0], F_SETFD, FD_CLOEXEC);
-    ::fcntl(fds[1], F_SETFD, FD_CLOEXEC);
-    return true;
-#endif
-}
 
 void close_fd(int& fd) {
     if (fd >= 0) ::close(fd);
@@ -157,7 +147,7 @@ Result<StartedCurl> start_curl() {
             close_fd(pipe[1]);
         }
     };
-    if (!open_pipe(input) || !open_pipe(output) || !open_pipe(errors)) {
+    if (!open_private_pipe(input) || !open_private_pipe(output) || !open_private_pipe(errors)) {
         const int error = errno;
         close_all();
         return fail("Could not start curl: " + std::string(std::strerror(error)));

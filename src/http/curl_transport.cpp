@@ -26,14 +26,8 @@ Result<HttpResponse, RequestError> send_request_through_curl(const Server& serve
     auto head = read_response_head(reader);
     if (!head) return exchange_failure(head.failure(), *cancel, timeout_seconds);
 
-    HttpResponse response;
-    response.status = head->status;
-    response.reason = head->reason;
-    if (const auto location = head->header("location")) response.location = std::string(*location);
     // curl hands over the body already decoded: no chunked coding is undone here.
-    response.body = ResponseBody(make_body_reader(*head, std::move(reader), false), cancel, std::move(registration),
-                                 timeout_seconds);
-    return response;
+    return response_after_head(*head, std::move(reader), false, cancel, std::move(registration), timeout_seconds);
 }
 
 }  // namespace kelvo

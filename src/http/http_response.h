@@ -11,6 +11,8 @@
 #include "http/body_reader.h"
 #include "http/cancel_handle.h"
 #include "http/request_error.h"
+#include "http/response_head.h"
+#include "http/response_reader.h"
 #include "result.h"
 
 namespace kelvo {
@@ -48,5 +50,11 @@ struct HttpResponse {
     std::optional<std::string> location;
     ResponseBody body;
 };
+
+// The response whose head was just read: its status, reason and location, and the body that
+// follows in the reader. Chunked coding is undone only when allowed (curl hands it over decoded).
+HttpResponse response_after_head(const ResponseHead& head, ResponseReader reader, bool allow_chunked,
+                                 std::shared_ptr<CancelHandle> cancel, CancelRegistration registration,
+                                 std::uint32_t timeout_seconds);
 
 }  // namespace kelvo

@@ -39,13 +39,7 @@ Result<HttpResponse, RequestError> send_request(const Server& server, const Serv
     auto head = read_response_head(reader);
     if (!head) return failed(head.failure());
 
-    HttpResponse response;
-    response.status = head->status;
-    response.reason = head->reason;
-    if (const auto location = head->header("location")) response.location = std::string(*location);
-    response.body = ResponseBody(make_body_reader(*head, std::move(reader), true), cancel, std::move(registration),
-                                 timeout_seconds);
-    return response;
+    return response_after_head(*head, std::move(reader), true, cancel, std::move(registration), timeout_seconds);
 }
 
 }  // namespace kelvo

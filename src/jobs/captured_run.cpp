@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "jobs/search_path.h"
+#include "sys/pipes.h"
 #include "text/error_text.h"
 #include "text/utf8.h"
 
@@ -41,17 +42,6 @@ struct OutputBuffer {
 // jobs end with the program and would no longer hold them to the time limit.
 std::mutex live_groups_mutex;
 std::set<pid_t> live_groups;
-
-bool open_pipe(int fds[2]) {
-#if defined(__linux__)
-    return ::pipe2(fds, O_CLOEXEC) == 0;
-#else
-    if (::pipe(fds) != 0) return false;
-    ::fcntl(fds[0], F_SETFD, FD_CLOEXEC);
-    ::fcntl(fds[1], F_SETFD, FD_CLOEXEC);
-    return true;
-#endif
-}
 
 // A spawned program: standard input from the null device, output to `output_fd` (or the null
 // device when it is -1), error output to the null device, in a new process group when asked,
@@ -157,7 +147,7 @@ CapturedRun run_captured(const std::string& program, const std::vector<std::stri
         return run;
     }
     int fds[2];
-    if (!open_pipe(fds)) {
+    if (!open_private_pipe(fds)) {
         run.start_problem = "cannot start " + program + ": " + error_text(errno);
         return run;
     }
