@@ -82,6 +82,8 @@ struct App {
     std::vector<ModelListRequest> model_list_requests;
     // Replies waiting to be sent; the job system drains this after each key, like the above.
     std::vector<ReplyRequest> reply_requests;
+    // Server checks waiting to be started.
+    std::vector<ServerCheckRequest> server_check_requests;
 
     CodeRunState code_runs;
 

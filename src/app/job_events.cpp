@@ -8,11 +8,26 @@
 #include "app/pages/page_tables.h"
 #include "app/replies.h"
 #include "app/saving.h"
+#include "app/server_checks.h"
+#include "backend/wrong_dialect.h"
 #include "text/clean.h"
 #include "text/utf8.h"
 
 namespace kelvo {
 namespace {
+
+// The Models page says why the list of its server or of the chat's server is missing. The Chat
+// page says it when the chat's server speaks the other API: its message tells what to change,
+// and every reply would fail until then.
+bool shows_model_list_failure(const App& app, const std::string& server_id, const std::string& message) {
+    const Server* chats = chat_server(app, app.current().chat);
+    const bool chat_uses_it = chats != nullptr && chats->id == server_id;
+    if (app.page == Page::Models) {
+        const Server* shown = models_view_server(app);
+        return chat_uses_it || (shown != nullptr && shown->id == server_id);
+    }
+    return app.page == Page::Chat && chat_uses_it && is_wrong_dialect_message(message);
+}
 
 void apply_models_listed(App& app, const ModelsListed& listed) {
     const auto found = app.servers.find(listed.server_id);
@@ -35,8 +50,7 @@ void apply_models_listed(App& app, const ModelsListed& listed) {
         const std::string message = clean_text(listed.message);
         state.health = ServerHealth::NotReachable;
         state.last_problem = message;
-        const Server* current = chat_server(app, app.current().chat);
-        if (app.page == Page::Models && current != nullptr && current->id == listed.server_id) {
+        if (shows_model_list_failure(app, listed.server_id, message)) {
             set_status(app, "Could not get the model list: " + message, StatusKind::Problem);
         }
     }
@@ -49,6 +63,7 @@ void apply_models_listed(App& app, const ModelsListed& listed) {
             save_data_file(app);
         }
     }
+    if (const Server* server = find_server(app, listed.server_id)) report_refreshed_models(app, *server, state);
 }
 
 }  // namespace
@@ -62,6 +77,10 @@ void start_requested_jobs(App& app, JobRunner& jobs) {
                          std::move(reply.cancel), reply.job_number);
     }
     app.reply_requests.clear();
+    for (ServerCheckRequest& check : app.server_check_requests) {
+        jobs.start_server_check(check.server, std::move(check.model), check.timeout);
+    }
+    app.server_check_requests.clear();
     if (std::optional<CodeRunRequest> run = std::move(app.code_runs.request)) {
         app.code_runs.request.reset();
         jobs.start_code_run(std::move(run->program), std::move(run->arguments), std::move(run->file),
@@ -87,6 +106,8 @@ void apply_job_event(App& app, const JobEvent& event) {
         end_reply(app, failed->job_number, failed->message);
     } else if (const CodeFinished* finished = std::get_if<CodeFinished>(&event)) {
         apply_code_finished(app, *finished);
+    } else if (const ServerCheckResult* checked = std::get_if<ServerCheckResult>(&event)) {
+        apply_server_check_result(app, *checked);
     }
 }
 

@@ -25,7 +25,7 @@ const Server* find_server(const App& app, const std::string& id) {
 
 bool wants_model_list(const App& app, const std::string& server_id) {
     const auto found = app.servers.find(server_id);
-    return found == app.servers.end() || (!found->second.has_models() && !found->second.busy);
+    return found == app.servers.end() || (found->second.health == ServerHealth::NotChecked && !found->second.busy);
 }
 
 void ask_for_model_list(App& app, const std::string& server_id, bool force) {

@@ -35,7 +35,8 @@ const Server* models_view_server(const App& app);
 // Opens a saved chat in a tab (or goes to the tab that holds it); false when it could not.
 bool open_saved_chat(App& app, const std::string& id);
 
-// True when the server's model list should be asked for: none known and none being fetched.
+// True when the server's model list should be asked for: it was never asked and nothing is
+// being fetched. A server that failed is asked again only on request (R), not on every visit.
 bool wants_model_list(const App& app, const std::string& server_id);
 
 // Every place that wants a server's model list comes here. Without force only a server whose

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "store/data_file.h"
+
 namespace kelvo {
 
 enum class ServerHealth { NotChecked, Checking, Online, NoModelList, NotReachable };
@@ -25,6 +27,14 @@ struct ServerState {
 struct ModelListRequest {
     std::string server_id;
     std::uint64_t job_number = 0;
+};
+
+// A server check asked for and not yet started. It carries a copy of the server, because the
+// server form tests what is typed before it is saved.
+struct ServerCheckRequest {
+    Server server;
+    std::optional<std::string> model;  // none: the first model the server lists
+    std::uint32_t timeout = 0;
 };
 
 // "not checked", "checking…", "online (3)", "no model list", "not reachable".

@@ -21,11 +21,17 @@ bool might_be_other_dialect(const RequestError& failure) {
     return false;
 }
 
+namespace {
+constexpr std::string_view kWrongDialectStart = "This server speaks the ";
+}
+
+bool is_wrong_dialect_message(std::string_view message) { return message.starts_with(kWrongDialectStart); }
+
 std::string wrong_dialect_message(ApiKind configured, std::size_t models_found, std::string_view first_failure) {
     constexpr std::string_view kAnswered = "Server answered ";
     while (first_failure.starts_with(kAnswered)) first_failure.remove_prefix(kAnswered.size());
     const std::string other = api_label(other_api(configured));
-    return "This server speaks the " + other + " API, not " + api_label(configured) + " (" +
+    return std::string(kWrongDialectStart) + other + " API, not " + api_label(configured) + " (" +
            std::to_string(models_found) + " model" + (models_found == 1 ? "" : "s") +
            " found there). Open the Servers page (3), press e and set Type to " + other +
            ". The server said: " + std::string(first_failure);

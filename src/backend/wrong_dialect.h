@@ -23,6 +23,10 @@ bool might_be_other_dialect(const RequestError& failure);
 // the first failure's words.
 std::string wrong_dialect_message(ApiKind configured, std::size_t models_found, std::string_view first_failure);
 
+// Whether a failure message is one made by wrong_dialect_message: the server answered, only in
+// the other API.
+bool is_wrong_dialect_message(std::string_view message);
+
 // The failure, or the wrong-dialect message when the server answers a model list in the other
 // dialect. The server record is not changed.
 RequestError check_wrong_dialect(const Server& server, RequestError failure);

@@ -8,6 +8,8 @@
 #include <variant>
 #include <vector>
 
+#include "jobs/server_check.h"
+
 namespace kelvo {
 
 struct ModelsListed {
@@ -45,6 +47,6 @@ struct CodeFinished {
     std::uint64_t run_number = 0;
 };
 
-using JobEvent = std::variant<ModelsListed, ReplyText, ReplyDone, ReplyFailed, CodeFinished>;
+using JobEvent = std::variant<ModelsListed, ReplyText, ReplyDone, ReplyFailed, CodeFinished, ServerCheckResult>;
 
 }  // namespace kelvo

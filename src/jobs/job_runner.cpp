@@ -69,6 +69,20 @@ void JobRunner::start_reply(const Server& server, std::string model, std::vector
     }).detach();
 }
 
+void JobRunner::start_server_check(const Server& server, std::optional<std::string> model,
+                                   std::uint32_t timeout_seconds) {
+    std::thread([backend = backend_, events = events_, running = RunningJob(running_), server,
+                 model = std::move(model), timeout_seconds]() {
+        ServerCheckResult result;
+        try {
+            result = run_server_check(*backend, server, model, timeout_seconds);
+        } catch (const std::exception&) {
+            result = ServerCheckResult{true, kInternalJobError, server.name};
+        }
+        events->send(std::move(result));
+    }).detach();
+}
+
 void JobRunner::start_code_run(std::string program, std::vector<std::string> arguments, std::string file,
                                std::optional<std::string> search_path, std::uint64_t run_number) {
     std::thread([events = events_, running = RunningJob(running_), program = std::move(program),

@@ -27,6 +27,9 @@ public:
     void start_reply(const Server& server, std::string model, std::vector<ChatMessage> messages,
                      const RequestOptions& options, std::shared_ptr<CancelHandle> cancel, std::uint64_t job_number);
 
+    // Checks that the server answers a tiny chat; ServerCheckResult follows, either way.
+    void start_server_check(const Server& server, std::optional<std::string> model, std::uint32_t timeout_seconds);
+
     // Runs a code file captured (sh -c 'exec "$@" 2>&1' kelvo program arguments... file);
     // CodeFinished follows when it ends, is stopped, or cannot start.
     void start_code_run(std::string program, std::vector<std::string> arguments, std::string file,

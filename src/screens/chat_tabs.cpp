@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/navigation.h"
+#include "backend/wrong_dialect.h"
 #include "screens/aligned_text.h"
 #include "text/utf8.h"
 #include "text/width.h"
@@ -107,6 +108,9 @@ HeaderNote chat_header_note(const App& app, const OpenChat& chat, std::chrono::s
             return {"checking the server\u2026", StyleRole::Info};
         }
         if (found != app.servers.end() && found->second.health == ServerHealth::NotReachable) {
+            // A server that answered in the other API is reachable; what is wrong is its type.
+            const std::optional<std::string>& problem = found->second.last_problem;
+            if (problem && is_wrong_dialect_message(*problem)) return {"wrong server type", StyleRole::Bad};
             return {"server not reachable", StyleRole::Bad};
         }
     }

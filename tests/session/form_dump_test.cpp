@@ -59,8 +59,6 @@ TEST(FormDump, KeysThatLeadToFeaturesStillToComeSaySo) {
         {"chat", "c", "The model has not written any code in this chat yet."},
         {"chat", "y", "There is no reply to copy yet."},
         {"sessions", "i", "Importing chats is not available in this version yet."},
-        {"servers", "t", "Testing a server is not available in this version yet."},
-        {"servers", "a C-t", "Testing a server is not available in this version yet."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys);

@@ -5,9 +5,9 @@
 #include "app/forms/form_overlay.h"
 #include "app/forms/form_saving.h"
 #include "app/navigation.h"
-#include "app/not_yet.h"
 #include "app/pages/page_tables.h"
 #include "app/saving.h"
+#include "app/server_checks.h"
 #include "table/visible_order.h"
 #include "text/utf8.h"
 
@@ -132,12 +132,17 @@ FormOutcome save_server_form(App& app, const FormOverlay& overlay) {
 }
 
 FormOutcome test_server_form(App& app, const FormOverlay& overlay) {
-    Server server = server_from(overlay.form, new_server());
+    const auto& data = std::get<ServerFormData>(overlay.data);
+    // An edited server keeps its id, so the check can fall back on the models it is known to have.
+    const Server* edited = data.mode == ServerFormMode::Edit ? find_server(app, data.server_id) : nullptr;
+    Server server = server_from(overlay.form, edited ? *edited : new_server());
     if (server.url.empty()) return FormProblem{"url", "Type the server's address first."};
-    // The name is not needed for a test.
-    if (server.name.empty()) server.name = "test";
+    // The name is not needed for a test; the address stands in for it on the status line.
+    const bool unnamed = server.name.empty();
+    if (unnamed) server.name = "test";
     if (FormOutcome problem = problem_of(server)) return problem;
-    say_not_available_yet(app, "Testing a server");
+    if (unnamed) server.name = server.url;
+    start_server_check(app, server);
     return std::nullopt;
 }
 

@@ -2,11 +2,11 @@
 // asking it for its models.
 #include "app/forms/app_forms.h"
 #include "app/navigation.h"
-#include "app/not_yet.h"
 #include "app/pages/chat_choice.h"
 #include "app/pages/deleting.h"
 #include "app/pages/details.h"
 #include "app/pages/table_page_keys.h"
+#include "app/server_checks.h"
 
 namespace kelvo {
 
@@ -44,7 +44,7 @@ void servers_page_key(App& app, const KeyEvent& key, const std::optional<std::st
             }
             return;
         case U't':
-            if (server) say_not_available_yet(app, "Testing a server");
+            if (server) start_server_check(app, *server);
             return;
         case U'u':
             if (server) use_server_for_chat(app, *server);
@@ -53,7 +53,7 @@ void servers_page_key(App& app, const KeyEvent& key, const std::optional<std::st
             if (server) new_chat_on_server(app, *server);
             return;
         case U'R':
-            if (server) ask_for_model_list(app, server->id, true);
+            if (server) refresh_server_models(app, *server);
             return;
         default: return;
     }
