@@ -112,7 +112,7 @@ TEST(ModelsKeys, SpaceShowsTheModelDetails) {
                                                      "Used by the chat you are in: yes"}));
 }
 
-TEST(ModelLists, AskedForOnlyWhenNoneIsKnownOrComing) {
+TEST(ModelLists, AskedForOnlyWhenNeverAskedOrOnRequest) {
     PagesFixture fixture;
     App app = fixture.build();
     // Start-up asked for the current chat's server.
@@ -128,13 +128,15 @@ TEST(ModelLists, AskedForOnlyWhenNoneIsKnownOrComing) {
     EXPECT_EQ(app.servers.at("lab").health, ServerHealth::Checking);
     EXPECT_NE(app.model_list_requests[1].job_number, app.model_list_requests[0].job_number);
 
-    // A known list is not asked for again, and a failed one is.
-    app.servers["lab"] = ServerState{};
+    // A server that answered or failed is not asked again on the way past; one never asked is.
+    app.servers["lab"].busy = false;
+    app.servers["lab"].health = ServerHealth::Online;
     app.servers["lab"].models = {"x"};
     app.servers["local"].busy = false;
     app.servers["local"].health = ServerHealth::NotReachable;
-    press(app, "1 4");
+    press(app, "1 4 V v");
     EXPECT_EQ(app.model_list_requests.size(), 2u);
+    app.servers.erase("local");
     press(app, "V");
     ASSERT_EQ(app.model_list_requests.size(), 3u);
     EXPECT_EQ(app.model_list_requests[2].server_id, "local");
