@@ -10,6 +10,7 @@
 #include "store/new_file.h"
 #include "store/path_parts.h"
 #include "store/safe_write.h"
+#include "store/store_paths.h"
 #include "text/digit_groups.h"
 
 namespace kelvo {
@@ -25,11 +26,7 @@ bool something_at(const std::string& path) {
 std::string folder_for_later(const std::string& path) {
     const std::string folder = folder_of(path);
     if (folder.starts_with('/')) return folder;
-    char* resolved = ::realpath(folder.c_str(), nullptr);
-    if (resolved == nullptr) return folder;
-    std::string absolute(resolved);
-    std::free(resolved);
-    return absolute;
+    return canonical_path(folder).value_or(folder);
 }
 
 ExportWrite without_writing(ExportWrite::Outcome outcome, std::string message) {

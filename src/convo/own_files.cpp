@@ -9,17 +9,10 @@
 #include <vector>
 
 #include "store/path_parts.h"
+#include "store/store_paths.h"
 
 namespace kelvo {
 namespace {
-
-std::optional<std::string> canonical(const std::string& path) {
-    char* resolved = ::realpath(path.c_str(), nullptr);
-    if (resolved == nullptr) return std::nullopt;
-    std::string result(resolved);
-    std::free(resolved);
-    return result;
-}
 
 std::vector<std::string> components(const std::string& path) {
     std::vector<std::string> parts;
@@ -69,7 +62,7 @@ std::string resolved_path(const std::string& path) {
     for (;; --known) {
         std::string prefix = "/";
         for (std::size_t i = 0; i < known; ++i) prefix = join_path(prefix, parts[i]);
-        if (std::optional<std::string> real = canonical(prefix)) {
+        if (std::optional<std::string> real = canonical_path(prefix)) {
             base = *real;
             break;
         }

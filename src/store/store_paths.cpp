@@ -13,14 +13,6 @@ namespace kelvo {
 
 namespace {
 
-std::optional<std::string> canonical(const std::string& path) {
-    char* resolved = ::realpath(path.c_str(), nullptr);
-    if (resolved == nullptr) return std::nullopt;
-    std::string result(resolved);
-    std::free(resolved);
-    return result;
-}
-
 std::optional<std::string> link_target(const std::string& path) {
     struct stat info;
     if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return std::nullopt;
@@ -113,14 +105,22 @@ Result<StorePaths> StorePaths::for_demo(const Environment& env) {
     return from(std::string(demo_data_file_name), env);
 }
 
+std::optional<std::string> canonical_path(const std::string& path) {
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    if (resolved == nullptr) return std::nullopt;
+    std::string result(resolved);
+    std::free(resolved);
+    return result;
+}
+
 std::string real_path(const std::string& path) {
-    if (auto resolved = canonical(path)) return *resolved;
+    if (auto resolved = canonical_path(path)) return *resolved;
     if (auto target = link_target(path)) {
         std::string full = (!target->empty() && target->front() == '/') ? *target : join_path(folder_of(path), *target);
-        if (auto folder = canonical(folder_of(full))) return join_path(*folder, file_name_of(full));
+        if (auto folder = canonical_path(folder_of(full))) return join_path(*folder, file_name_of(full));
         return full;
     }
-    if (auto parent = canonical(folder_of(path))) return join_path(*parent, file_name_of(path));
+    if (auto parent = canonical_path(folder_of(path))) return join_path(*parent, file_name_of(path));
     return path;
 }
 

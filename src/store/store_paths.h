@@ -31,6 +31,9 @@ struct StorePaths {
 // The name of the data file in demo mode.
 inline constexpr const char* demo_data_file_name = "kelvo-demo.json";
 
+// The path with every link, "." and ".." resolved, when it exists.
+std::optional<std::string> canonical_path(const std::string& path);
+
 // The path that writing `path` must replace: the canonical path when the file exists; for a
 // dangling symbolic link, its target (relative targets taken from the link's folder) with the
 // target's folder made canonical when possible; otherwise the canonical parent folder joined

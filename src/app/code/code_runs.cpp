@@ -59,43 +59,56 @@ std::string outcome_of(const CodeFinished& finished) {
     return "did not finish";
 }
 
+struct RunnableBlock {
+    CodeBlock code;
+    Interpreter interpreter;
+};
+
+// The block and how to run it, or none: a demo run runs nothing, and only some languages can run.
+std::optional<RunnableBlock> runnable_block(App& app, int block, bool say_why_not) {
+    if (app.demo) {
+        set_status(app, kDemoRefusal, StatusKind::Notice);
+        return std::nullopt;
+    }
+    std::optional<CodeBlock> code = block_of(app, block);
+    if (!code) return std::nullopt;
+    std::optional<Interpreter> interpreter = interpreter_for(app, *code);
+    if (!interpreter) {
+        if (say_why_not) {
+            set_status(app,
+                       "Kelvo cannot run " + code->language +
+                           " code. Copy it (y) or save it (w), or open a shell (F2) and run it yourself.",
+                       StatusKind::Problem);
+        }
+        return std::nullopt;
+    }
+    return RunnableBlock{std::move(*code), std::move(*interpreter)};
+}
+
 }  // namespace
 
 void ask_to_run_code(App& app, int block, bool in_shell) {
-    if (app.demo) {
-        set_status(app, kDemoRefusal, StatusKind::Notice);
-        return;
-    }
-    const std::optional<CodeBlock> code = block_of(app, block);
-    if (!code) return;
-    const std::optional<Interpreter> interpreter = interpreter_for(app, *code);
-    if (!interpreter) {
-        set_status(app,
-                   "Kelvo cannot run " + code->language +
-                       " code. Copy it (y) or save it (w), or open a shell (F2) and run it yourself.",
-                   StatusKind::Problem);
-        return;
-    }
+    const std::optional<RunnableBlock> runnable = runnable_block(app, block, true);
+    if (!runnable) return;
+    const CodeBlock& code = runnable->code;
+    const Interpreter& interpreter = runnable->interpreter;
     std::string question = "This code was written by the model, not by you. It will run on this computer with your "
                            "permissions (" +
-                           interpreter->program + ", " + std::to_string(code_line_count(code->code)) + " lines), " +
+                           interpreter.program + ", " + std::to_string(code_line_count(code.code)) + " lines), " +
                            (in_shell ? "in a shell, where you can watch and type" : "and you will see what it prints") +
                            ".";
-    if (interpreter->no_language) question += " No language was given, so it will be run with sh.";
+    if (interpreter.no_language) question += " No language was given, so it will be run with sh.";
     question += " Read it first (Esc, then c). Run it?";
     app.editing = false;
     app.overlay.layer = ConfirmOverlay{"Run this code?", std::move(question), RunCode{block, in_shell}};
 }
 
 void run_code_block(App& app, int block, bool in_shell) {
-    if (app.demo) {
-        set_status(app, kDemoRefusal, StatusKind::Notice);
-        return;
-    }
-    const std::optional<CodeBlock> code = block_of(app, block);
-    if (!code) return;
-    const std::optional<Interpreter> interpreter = interpreter_for(app, *code);
-    if (!interpreter) return;  // it was refused when asked; what changed since needs no word
+    // Without an interpreter it was refused when asked; what changed since needs no word.
+    const std::optional<RunnableBlock> runnable = runnable_block(app, block, false);
+    if (!runnable) return;
+    const CodeBlock& code = runnable->code;
+    const Interpreter& interpreter = runnable->interpreter;
     if (in_shell && !app.interactive) {
         // A dump has no terminal to hand over.
         set_status(app, "The shell is only available in a live session.", StatusKind::Notice);
@@ -111,14 +124,14 @@ void run_code_block(App& app, int block, bool in_shell) {
         return;
     }
     const std::size_t number = static_cast<std::size_t>(block) + 1;
-    const Result<std::string> file = write_code_file(*folder, number, interpreter->extension, code->code);
+    const Result<std::string> file = write_code_file(*folder, number, interpreter.extension, code.code);
     if (!file) {
         set_status(app, "Cannot write the code to a file: " + file.error(), StatusKind::Problem);
         return;
     }
     if (in_shell) {
-        std::vector<std::string> words = {interpreter->program};
-        words.insert(words.end(), interpreter->arguments.begin(), interpreter->arguments.end());
+        std::vector<std::string> words = {interpreter.program};
+        words.insert(words.end(), interpreter.arguments.begin(), interpreter.arguments.end());
         words.push_back(*file);
         app.hand_over = HandOverRequest{shell_command_line(words), {{"KELVO_CODE", *file}}};
         return;
@@ -126,7 +139,7 @@ void run_code_block(App& app, int block, bool in_shell) {
     CodeRunState& runs = app.code_runs;
     runs.running = true;
     runs.run_number = runs.next_run_number++;
-    runs.request = CodeRunRequest{interpreter->program, interpreter->arguments, *file, app.env.text("PATH"),
+    runs.request = CodeRunRequest{interpreter.program, interpreter.arguments, *file, app.env.text("PATH"),
                                   runs.run_number};
     set_status(app, "Running code " + std::to_string(number) + "…", StatusKind::Notice);
 }
