@@ -45,16 +45,21 @@ std::string_view first_line(std::string_view text) {
 }
 
 // Sleeps for duration in short steps, returning early once the request is cancelled.
-void wait_unless_cancelled(std::chrono::milliseconds duration, const CancelHandle& cancel) {
-    const auto until = std::chrono::steady_clock::now() + duration;
+void wait_unless_cancelled(std::chrono::milliseconds duration, const CancelHandle& cancel, const DemoClock& clock) {
+    const auto until = clock.now() + duration;
     while (!cancel.is_cancelled()) {
-        const auto left = until - std::chrono::steady_clock::now();
+        const auto left = until - clock.now();
         if (left <= std::chrono::steady_clock::duration::zero()) return;
-        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(left, kWaitStep));
+        clock.sleep_for(std::min<std::chrono::steady_clock::duration>(left, kWaitStep));
     }
 }
 
 }  // namespace
+
+DemoClock steady_demo_clock() {
+    return DemoClock{[] { return std::chrono::steady_clock::now(); },
+                     [](std::chrono::steady_clock::duration duration) { std::this_thread::sleep_for(duration); }};
+}
 
 std::optional<std::string> demo_reply_text(std::string_view prompt, std::string_view model) {
     if (contains(prompt, "[fail]")) return std::nullopt;
@@ -114,7 +119,7 @@ Result<void, RequestError> DemoBackend::send_chat(const Server& server, std::str
     for (const std::string_view piece : demo_reply_pieces(*reply)) {
         if (stop.is_cancelled()) return {};
         on_text(piece);
-        if (pause > std::chrono::milliseconds::zero()) wait_unless_cancelled(pause, stop);
+        if (pause > std::chrono::milliseconds::zero()) wait_unless_cancelled(pause, stop, clock_);
     }
     // A reply stopped during its last pause was stopped, not cut off.
     if (contains(prompt, "[cut]") && !stop.is_cancelled()) return failure(kCutShort);

@@ -4,9 +4,11 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "backend/backend.h"
@@ -20,13 +22,26 @@ inline constexpr std::chrono::milliseconds kDemoSlowPause{120};
 inline constexpr const char* kDemoModel = "demo-echo";
 inline constexpr const char* kDemoLargeModel = "demo-echo-large";
 
+// What the pauses are measured and slept on: the steady clock, or in tests one that moves only
+// when slept on, so the pacing can be checked without waiting.
+struct DemoClock {
+    std::function<std::chrono::steady_clock::time_point()> now;
+    std::function<void(std::chrono::steady_clock::duration)> sleep_for;
+};
+
+DemoClock steady_demo_clock();
+
 class DemoBackend final : public Backend {
 public:
     // pause follows each piece of reply text (zero: none, so dump mode prints at once);
     // slow_pause replaces it for a "[slow]" message and exists so that tests need not wait.
     explicit DemoBackend(std::chrono::milliseconds pause,
-                         std::chrono::milliseconds slow_pause = kDemoSlowPause)
-        : pause_(pause), slow_pause_(slow_pause) {}
+                         std::chrono::milliseconds slow_pause = kDemoSlowPause,
+                         DemoClock clock = steady_demo_clock())
+        : pause_(pause), slow_pause_(slow_pause), clock_(std::move(clock)) {}
+
+    // The wait after each piece of an ordinary reply.
+    std::chrono::milliseconds pause() const { return pause_; }
 
     Result<ModelList, RequestError> list_models(const Server& server,
                                                 std::uint32_t timeout_seconds) const override;
@@ -40,6 +55,7 @@ public:
 private:
     std::chrono::milliseconds pause_;
     std::chrono::milliseconds slow_pause_;
+    DemoClock clock_;
 };
 
 // The reply text the demo server gives to prompt from model (already "demo-echo" when empty),

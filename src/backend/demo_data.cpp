@@ -167,7 +167,7 @@ const char* const kLetterReply =
 
 std::vector<SampleChat> sample_chats() {
     return {
-        {"demo-parse", "Reading a configuration file", "lm-studio", "qwen2.5-coder-7b-instruct", 6,
+        {"demo-parse", "Parsing a configuration file", "lm-studio", "qwen2.5-coder-7b-instruct", 6,
          {kParseRequest, kParseReply, kParseFollowUp, kParseSecondReply}},
         {"demo-summary", "Summary of the quarterly notes", "ollama-local", "llama3.2:3b", 95,
          {kSummaryRequest, kSummaryReply}},

@@ -1,12 +1,16 @@
-// The demo server: its markers, the echo, the pieces a reply arrives in, stopping, and the
-// switched-off address.
+// The demo server: its markers, the echo, the pieces a reply arrives in, the waits between them,
+// stopping, and the switched-off address.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <future>
+#include <optional>
 #include <thread>
 
 #include "backend/demo_backend.h"
+#include "jobs/code_fences.h"
+#include "jobs/interpreters.h"
 
 namespace kelvo {
 namespace {
@@ -65,10 +69,11 @@ struct RunSetup {
     std::string model = "demo-echo";
     std::shared_ptr<CancelHandle> cancel = std::make_shared<CancelHandle>();
     std::function<void(std::size_t pieces_so_far)> after_piece;
+    std::optional<DemoClock> clock;  // none: the steady clock
 };
 
 DemoRun run(const std::vector<ChatMessage>& messages, const RunSetup& setup = {}) {
-    const DemoBackend backend(setup.pause, setup.slow_pause);
+    const DemoBackend backend(setup.pause, setup.slow_pause, setup.clock ? *setup.clock : steady_demo_clock());
     DemoRun result;
     const auto outcome = backend.send_chat(demo_server(setup.url), setup.model, messages, RequestOptions{},
                                            setup.cancel, [&](std::string_view piece) {
@@ -219,6 +224,106 @@ TEST(DemoBackend, CancelEndsAPauseEarly) {
         EXPECT_EQ(result.pieces.size(), 1u);
         EXPECT_EQ(result.outcome, "ok");
     }
+}
+
+// A clock that moves only when slept on. It keeps the steps slept after each piece, so a test
+// sees the pacing without waiting for it.
+struct FakeClock {
+    std::chrono::steady_clock::time_point at{};
+    std::vector<std::vector<milliseconds>> steps_after_piece;
+    std::size_t steps_before_any_piece = 0;
+    std::size_t steps = 0;
+    std::function<void(std::size_t steps_so_far)> on_step;
+
+    void piece() { steps_after_piece.emplace_back(); }
+
+    DemoClock clock() {
+        return DemoClock{[this] { return at; },
+                         [this](std::chrono::steady_clock::duration step) {
+                             at += step;
+                             ++steps;
+                             const auto ms = std::chrono::duration_cast<milliseconds>(step);
+                             if (steps_after_piece.empty()) {
+                                 ++steps_before_any_piece;
+                             } else {
+                                 steps_after_piece.back().push_back(ms);
+                             }
+                             if (on_step) on_step(steps);
+                         }};
+    }
+};
+
+RunSetup paced_by(FakeClock& fake, milliseconds pause) {
+    RunSetup setup;
+    setup.pause = pause;
+    setup.slow_pause = kDemoSlowPause;
+    setup.clock = fake.clock();
+    setup.after_piece = [&fake](std::size_t) { fake.piece(); };
+    return setup;
+}
+
+TEST(DemoBackend, WaitsAfterEveryPieceInStepsOfAtMostFiveMilliseconds) {
+    struct Case {
+        std::string prompt;
+        milliseconds pause;       // 18 interactive, 0 in dump mode
+        milliseconds each_piece;  // what follows every piece, the last one too
+    };
+    const std::vector<Case> cases = {
+        {"hello there, demo", milliseconds(18), milliseconds(18)},
+        {"hello there, demo", milliseconds(0), milliseconds(0)},
+        {"[cut] short", milliseconds(18), milliseconds(18)},
+        {"[slow]", milliseconds(18), milliseconds(120)},
+        {"[slow]", milliseconds(0), milliseconds(120)},  // the slow pace is not the pause
+        {"[code] [slow]", milliseconds(18), milliseconds(120)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.prompt + " with a pause of " + std::to_string(c.pause.count()) + " ms");
+        FakeClock fake;
+        const DemoRun result = run(c.prompt, paced_by(fake, c.pause));
+        ASSERT_GT(result.pieces.size(), 5u);
+        EXPECT_EQ(fake.steps_before_any_piece, 0u);
+        ASSERT_EQ(fake.steps_after_piece.size(), result.pieces.size());
+        for (std::size_t i = 0; i < result.pieces.size(); ++i) {
+            const std::vector<milliseconds>& steps = fake.steps_after_piece[i];
+            milliseconds total{0};
+            for (const milliseconds step : steps) {
+                EXPECT_GT(step.count(), 0);
+                EXPECT_LE(step.count(), 5);
+                total += step;
+            }
+            ASSERT_EQ(total, c.each_piece) << "after piece " << i;
+        }
+    }
+}
+
+TEST(DemoBackend, CancelDuringAWaitEndsItAndTheReplyWithSuccess) {
+    for (const std::string prompt : {"[slow]", "[cut]", "plain words"}) {
+        SCOPED_TRACE(prompt);
+        FakeClock fake;
+        RunSetup setup = paced_by(fake, milliseconds(18));
+        fake.on_step = [&](std::size_t steps) {
+            if (steps == 2) setup.cancel->cancel();
+        };
+        const DemoRun result = run(prompt, setup);
+        EXPECT_EQ(result.pieces.size(), 1u);
+        EXPECT_EQ(fake.steps, 2u);  // no step is slept once the stop is seen
+        EXPECT_EQ(result.outcome, "ok");
+    }
+}
+
+// The example has to be one Kelvo cannot run, whatever the user has installed.
+TEST(DemoBackend, TheCodeExampleIsInALanguageKelvoCannotRun) {
+    const std::vector<MessageSegment> segments = split_code_fences(run("[code]").text());
+    std::vector<MessageSegment> blocks;
+    for (const MessageSegment& segment : segments) {
+        if (segment.is_code()) blocks.push_back(segment);
+    }
+    ASSERT_EQ(blocks.size(), 1u);
+    EXPECT_FALSE(blocks[0].language.empty());
+    EXPECT_FALSE(choose_interpreter(blocks[0].language, [](const std::string&) { return true; }).has_value())
+        << blocks[0].language;
+    EXPECT_EQ(std::count(blocks[0].text.begin(), blocks[0].text.end(), '\n'), 2);  // three lines
+    EXPECT_NE(blocks[0].text.find("\"hello from the demo server\""), std::string::npos);
 }
 
 TEST(DemoBackend, DownAddressesAreSwitchedOff) {

@@ -6,6 +6,8 @@
 
 #include "backend/demo_data.h"
 #include "date/calendar.h"
+#include "jobs/code_blocks.h"
+#include "jobs/interpreters.h"
 #include "store/chat_file.h"
 
 namespace kelvo {
@@ -189,15 +191,36 @@ TEST(DemoData, TimesFollowNowAcrossAMonthAndAYear) {
     EXPECT_EQ(chats[4].messages.back().time, "2026-12-26T00:03:00");
 }
 
+// Whatever the user has installed: the first chat's blocks are there to be read and saved, the
+// shell one-liner is the one that could run.
 TEST(DemoData, CodeBlocksTheRunnerCannotRunExceptTheShellOne) {
     const std::vector<Chat> chats = demo_chats(kNow);
+    const ProgramFound everything_installed = [](const std::string&) { return true; };
     const Chat& parse = chats[0];
-    for (const std::size_t reply : {1u, 3u}) {
-        EXPECT_NE(parse.messages[reply].content.find("```rust\n"), std::string::npos) << reply;
+    const std::vector<CodeBlock> parse_blocks = chat_code_blocks(parse);
+    ASSERT_EQ(parse_blocks.size(), 2u);
+    for (std::size_t i = 0; i < parse_blocks.size(); ++i) {
+        SCOPED_TRACE(parse_blocks[i].language);
+        EXPECT_EQ(parse_blocks[i].message, 2 * i + 1);  // one in each reply
+        EXPECT_FALSE(parse_blocks[i].language.empty());
+        EXPECT_FALSE(choose_interpreter(parse_blocks[i].language, everything_installed).has_value());
     }
+    const std::vector<CodeBlock> shell_blocks = chat_code_blocks(chats[3]);
+    ASSERT_EQ(shell_blocks.size(), 1u);
+    EXPECT_EQ(shell_blocks[0].language, "sh");
+    EXPECT_TRUE(choose_interpreter(shell_blocks[0].language, everything_installed).has_value());
+    for (const std::size_t other : {1u, 2u, 4u}) EXPECT_TRUE(chat_code_blocks(chats[other]).empty()) << other;
+
     EXPECT_NE(parse.messages[2].content.find("equals sign"), std::string::npos);
+    // The reply ends, after its block, by telling the user to press c to save or run it.
     const std::string& last = parse.messages[3].content;
-    EXPECT_NE(last.find("Press c in Kelvo", last.rfind("```")), std::string::npos) << last;  // after the block
+    const std::size_t press = last.find("Press c in Kelvo", last.rfind("```"));
+    ASSERT_NE(press, std::string::npos) << last;
+    const std::string ending = last.substr(press);
+    EXPECT_EQ(ending.find('\n'), std::string::npos) << ending;
+    EXPECT_NE(ending.find("save"), std::string::npos) << ending;
+    EXPECT_NE(ending.find("run"), std::string::npos) << ending;
+    EXPECT_EQ(ending.back(), '.') << ending;
 
     EXPECT_NE(chats[1].messages[0].content.find("five bullet points"), std::string::npos);
     const std::string& bullets = chats[1].messages[1].content;
@@ -206,9 +229,6 @@ TEST(DemoData, CodeBlocksTheRunnerCannotRunExceptTheShellOne) {
         ++bullet_count;
     }
     EXPECT_EQ(bullet_count, 5u);
-    const std::string& shell = chats[3].messages[1].content;
-    EXPECT_NE(shell.find("```sh\n"), std::string::npos);
-    EXPECT_EQ(shell.find("```rust"), std::string::npos);
 }
 
 void expect_same_chat(const Chat& read, const Chat& chat) {

@@ -152,29 +152,97 @@ TEST_F(DumpTest, StdoutThatCannotBeWritten) {
 namespace kelvo {
 namespace {
 
-TEST(DemoDump, AMessageIsAnsweredByTheBuiltInServer) {
-    struct Case {
-        std::string keys;
-        std::string shown;
-    };
-    const std::vector<Case> cases = {
-        {"i text:hello Enter wait", "it can echo: you said \"hello\""},
-        {"i text:please\\s[fail] Enter", "Request failed: The demo server was asked to fail (your message contains [fail])."},
-        {"i text:[cut] Enter", "This reply starts well but the connection drops before it is"},
-    };
-    for (const Case& c : cases) {
-        testing::ProgramRun run = testing::run_kelvo_binary({"-d", "-D", "-s", "100x30", "-k", c.keys});
-        ASSERT_EQ(run.status, 0) << run.err;
-        std::string flat;
-        for (char ch : run.out) flat += ch == '\n' ? ' ' : ch;
-        // The reply may wrap; compare with runs of spaces folded.
-        std::string folded;
-        for (char ch : flat) {
-            if (ch == ' ' && !folded.empty() && folded.back() == ' ') continue;
-            folded += ch;
-        }
-        EXPECT_NE(folded.find(c.shown), std::string::npos) << c.keys << "\n" << run.out;
+// A demo dump as a user runs it: private home, and no test date, so the demo's own date holds.
+testing::ProgramRun demo_dump(const testing::TempFolder& home, std::vector<std::string> args) {
+    testing::ProgramSetup setup = testing::private_home_setup(home.path());
+    setup.environment["KELVO_TODAY"] = std::nullopt;
+    setup.environment["KELVO_TIME"] = std::nullopt;
+    args.insert(args.begin(), {"-d", "-D"});
+    return testing::run_kelvo_binary(args, setup);
+}
+
+// The printout on one line with runs of spaces folded, so that wrapped text and table columns
+// compare as plain words.
+std::string folded(const std::string& text) {
+    std::string out;
+    for (char ch : text) {
+        if (ch == '\n') ch = ' ';
+        if (ch == ' ' && !out.empty() && out.back() == ' ') continue;
+        out += ch;
     }
+    return out;
+}
+
+struct DemoCase {
+    std::vector<std::string> args;
+    std::vector<std::string> shown;
+};
+
+void expect_demo_dumps(const std::vector<DemoCase>& cases) {
+    for (const DemoCase& c : cases) {
+        std::string label;
+        for (const std::string& arg : c.args) label += arg + " ";
+        SCOPED_TRACE(label);
+        testing::TempFolder home;
+        const testing::ProgramRun run = demo_dump(home, c.args);
+        ASSERT_EQ(run.status, 0) << run.err;
+        const std::string flat = folded(run.out);
+        for (const std::string& shown : c.shown) EXPECT_NE(flat.find(shown), std::string::npos) << shown << "\n" << run.out;
+    }
+}
+
+TEST(DemoDump, AMessageIsAnsweredByTheBuiltInServer) {
+    expect_demo_dumps({
+        {{"-s", "100x30", "-k", "i text:hello Enter wait"}, {"it can echo: you said \"hello\""}},
+        {{"-s", "160x30", "-k", "i text:please\\s[fail] Enter"},
+         {"Request failed: The demo server was asked to fail (your message contains [fail])."}},
+        {{"-s", "160x30", "-k", "i text:[cut] Enter"},
+         {"This reply starts well but the connection drops before it is",
+          "Request failed: The reply ended early: the server closed the connection before it finished. What "
+          "arrived is kept."}},
+        // The chat's own server and model answer; the example's block is numbered like any other.
+        {{"-s", "100x40", "-k", "i text:[code] Enter"},
+         {"Here is a small example from qwen2.5-coder-7b-instruct:", "code 3 ·", "hello from the demo server",
+          "That is all it does.", "Done in"}},
+    });
+}
+
+TEST(DemoDump, SampleServersAndWhatIsKnownOfThem) {
+    expect_demo_dumps({
+        {{"-s", "160x24", "-p", "servers"},
+         {"Ollama (this computer) Ollama http://127.0.0.1:11434 llama3.2:3b online (4)",
+          "LM Studio OpenAI http://127.0.0.1:1234 qwen2.5-coder-7b-instruct online (2)",
+          "Workstation (llama.cpp) OpenAI http://192.168.1.20:8080 mistral-7b-instruct online (1)",
+          "Old laptop (switched off) OpenAI http://down.example:8000 not reachable", "3 of 4 servers online"}},
+        {{"-s", "160x40", "-p", "servers", "-k", "Down Down Down Space"},
+         {"State: not reachable",
+          "Last problem: Cannot reach the server (connection refused). Check the address, port and network."}},
+        {{"-s", "160x40", "-p", "servers", "-k", "Space"},
+         {"4 models on this server:", "│ gemma2:9b │", "│ llama3.2:3b │", "│ nomic-embed-text │", "│ qwen2.5:14b │"}},
+        // A refresh asks the demo server, which offers its own two models everywhere.
+        {{"-s", "160x40", "-p", "servers", "-k", "R wait Space"},
+         {"State: online (2)", "2 models on this server:", "│ demo-echo │", "│ demo-echo-large │"}},
+        {{"-s", "160x40", "-p", "servers", "-k", "Down Down Down R wait Space"},
+         {"State: not reachable",
+          "Last problem: The demo server at this address is switched off (its address contains \"down\")."}},
+    });
+}
+
+TEST(DemoDump, FiveSampleChatsAndTheFirstIsOpen) {
+    expect_demo_dumps({
+        {{"-s", "160x24", "-p", "sessions"},
+         {"5 chats", "Summary of the quarterly notes Ollama (this co… llama3.2:3b 2 2026-10-21 08:49",
+          "Dinner ideas for four Workstation (ll… mistral-7b-instruct 2 2026-10-20 08:24",
+          "Find the biggest files Ollama (this co… qwen2.5:14b 2 2026-10-19 06:24",
+          "Letter to the landlord Ollama (this co… gemma2:9b 2 2026-10-15 10:24"}},
+        {{"-s", "160x24", "-p", "sessions", "-k", "Space"},
+         {"Server: LM Studio", "Model: qwen2.5-coder-7b-instruct",
+          "Started: 2026-10-21 10:10 Updated: 2026-10-21 10:18", "Messages: 4 │", "You 2026-10-21 10:12",
+          "qwen2.5-coder-7b-instruct 2026-10-21 10:14"}},
+        {{"-s", "120x40", "-p", "chat"},
+         {"1 Parsing a configuration file", "LM Studio · qwen2.5-coder-7b-instruct",
+          "Press c in Kelvo to save this", "block to a file or run it."}},  // wrapped beside the sidebar
+    });
 }
 
 }  // namespace
