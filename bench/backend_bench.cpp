@@ -3,76 +3,19 @@
 // each framed as real servers frame it: one chunk per event or line.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "backend/http_backend.h"
 #include "http/send_request.h"
 #include "loopback_server.h"
+#include "ratio_reporter.h"
+#include "streamed_replies.h"
 
 namespace {
 
-constexpr std::size_t kReplyBytes = 20'000'000;
-
-const char* const kPieces[] = {"The",      " server",  " streams", " one",    " token",  " at",     " a",
-                               " time",    ",",        " and",     " the",    " client", " shows",  " it",
-                               " at",      " once",    ".\\n\\n",  " \\\"Quoted\\\"", " caf\xc3\xa9",
-                               " \xe6\x88\x91\xe6\x98\xaf", " \xf0\x9f\x99\x82", " code:", " `x = 1`"};
-
-std::string chunk_of(const std::string& data) {
-    char size[32];
-    std::snprintf(size, sizeof size, "%zx\r\n", data.size());
-    return size + data + "\r\n";
-}
-
-// Events as OpenAI sends them, each in its own chunk.
-std::string openai_response() {
-    std::string body = "HTTP/1.1 200 OK\r\nContent-Type: text/event-stream; charset=utf-8\r\n"
-                       "Transfer-Encoding: chunked\r\n\r\n";
-    body += chunk_of(
-        "data: {\"id\":\"chatcmpl-9nhARrdUiJWEMd5plwV1Gc9NCjb9M\",\"object\":\"chat.completion.chunk\","
-        "\"created\":1721631035,\"model\":\"gpt-4o-2024-05-13\",\"system_fingerprint\":\"fp_18cc0f1fa0\","
-        "\"choices\":[{\"index\":0,\"delta\":{\"role\":\"assistant\",\"content\":\"\"},\"logprobs\":null,"
-        "\"finish_reason\":null}],\"usage\":null}\n\n");
-    for (std::size_t i = 0; body.size() < kReplyBytes; ++i) {
-        const char* piece = kPieces[i % (sizeof kPieces / sizeof kPieces[0])];
-        body += chunk_of(
-            "data: {\"id\":\"chatcmpl-9nhARrdUiJWEMd5plwV1Gc9NCjb9M\",\"object\":\"chat.completion.chunk\","
-            "\"created\":1721631035,\"model\":\"gpt-4o-2024-05-13\",\"system_fingerprint\":\"fp_18cc0f1fa0\","
-            "\"choices\":[{\"index\":0,\"delta\":{\"content\":\"" + std::string(piece) +
-            "\"},\"logprobs\":null,\"finish_reason\":null}],\"usage\":null}\n\n");
-    }
-    body += chunk_of(
-        "data: {\"id\":\"chatcmpl-9nhARrdUiJWEMd5plwV1Gc9NCjb9M\",\"object\":\"chat.completion.chunk\","
-        "\"created\":1721631035,\"model\":\"gpt-4o-2024-05-13\",\"system_fingerprint\":\"fp_18cc0f1fa0\","
-        "\"choices\":[{\"index\":0,\"delta\":{},\"logprobs\":null,\"finish_reason\":\"stop\"}],\"usage\":null}\n\n");
-    body += chunk_of("data: [DONE]\n\n");
-    return body + "0\r\n\r\n";
-}
-
-// Lines as Ollama sends them, each in its own chunk.
-std::string ollama_response() {
-    std::string body = "HTTP/1.1 200 OK\r\nContent-Type: application/x-ndjson\r\nTransfer-Encoding: chunked\r\n\r\n";
-    for (std::size_t i = 0; body.size() < kReplyBytes; ++i) {
-        const char* piece = kPieces[i % (sizeof kPieces / sizeof kPieces[0])];
-        body += chunk_of("{\"model\":\"llama3.1:8b\",\"created_at\":\"2024-08-26T13:14:53.7962491Z\",\"message\":{"
-                         "\"role\":\"assistant\",\"content\":\"" + std::string(piece) + "\"},\"done\":false}\n");
-    }
-    body += chunk_of(
-        "{\"model\":\"llama3.1:8b\",\"created_at\":\"2024-08-26T13:14:53.7962491Z\",\"message\":{\"role\":"
-        "\"assistant\",\"content\":\"\"},\"done\":true,\"done_reason\":\"stop\",\"total_duration\":4883583458,"
-        "\"load_duration\":1334875,\"prompt_eval_count\":26,\"prompt_eval_duration\":342546000,\"eval_count\":282,"
-        "\"eval_duration\":4535599000}\n");
-    return body + "0\r\n\r\n";
-}
-
-const std::string& response_for(kelvo::ApiKind api) {
-    static const std::string openai = openai_response();
-    static const std::string ollama = ollama_response();
-    return api == kelvo::ApiKind::Ollama ? ollama : openai;
-}
+using kelvo::bench::response_for;
 
 void send_chat_stream(benchmark::State& state, kelvo::ApiKind api) {
     kelvo::bench::LoopbackServer server(response_for(api));
@@ -138,44 +81,20 @@ BENCHMARK(BM_SendChat_Ollama)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BareRead_Ollama)->Arg(8192)->Arg(65536)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BodyRead_Ollama)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Prints, after the usual table, each send_chat time over the bare read times of the same run
-// (medians when the run has repetitions).
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if (run.run_type == Run::RT_Iteration || median) {
-                std::string name = run.run_name.str();
-                times_[name] = run.GetAdjustedRealTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        for (const char* dialect : {"OpenAI", "Ollama"}) {
-            const std::string chat = std::string("BM_SendChat_") + dialect + "/real_time";
-            for (const char* size : {"8192", "65536"}) {
-                const std::string bare = std::string("BM_BareRead_") + dialect + "/" + size + "/real_time";
-                if (times_.count(chat) && times_.count(bare) && times_[bare] > 0) {
-                    std::printf("send_chat %s / bare read of %s bytes: %.2f\n", dialect, size,
-                                times_[chat] / times_[bare]);
-                }
-            }
-        }
-    }
-
-private:
-    std::map<std::string, double> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    // Each send_chat time over the bare read times of the same run.
+    std::vector<kelvo::bench::RatioReporter::Ratio> ratios;
+    for (const std::string dialect : {"OpenAI", "Ollama"}) {
+        for (const std::string size : {"8192", "65536"}) {
+            ratios.push_back({"send_chat " + dialect + " / bare read of " + size + " bytes",
+                              "BM_SendChat_" + dialect + "/real_time",
+                              "BM_BareRead_" + dialect + "/" + size + "/real_time"});
+        }
+    }
+    kelvo::bench::RatioReporter reporter(std::move(ratios));
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 }

@@ -133,12 +133,10 @@ Result<void, ExchangeError> ChunkedReader::read_trailers() {
     }
 }
 
-std::unique_ptr<BodyReader> make_body_reader(const ResponseHead& head, ResponseReader reader, bool allow_chunked) {
-    if (allow_chunked) {
-        const auto coding = head.header("transfer-encoding");
-        if (coding && ascii_lower(*coding).find("chunked") != std::string::npos) {
-            return std::make_unique<ChunkedReader>(std::move(reader));
-        }
+std::unique_ptr<BodyReader> make_body_reader(const ResponseHead& head, ResponseReader reader) {
+    const auto coding = head.header("transfer-encoding");
+    if (coding && ascii_lower(*coding).find("chunked") != std::string::npos) {
+        return std::make_unique<ChunkedReader>(std::move(reader));
     }
     if (const auto length_text = head.header("content-length")) {
         if (const auto length = parse_u64_decimal(*length_text)) {

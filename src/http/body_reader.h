@@ -60,8 +60,7 @@ private:
     bool finished_ = false;
 };
 
-// The reader a head calls for. Chunked coding is undone only when allowed: curl hands over the
-// body already decoded.
-std::unique_ptr<BodyReader> make_body_reader(const ResponseHead& head, ResponseReader reader, bool allow_chunked);
+// The reader a head calls for: chunked, else as long as its Content-Length, else until the close.
+std::unique_ptr<BodyReader> make_body_reader(const ResponseHead& head, ResponseReader reader);
 
 }  // namespace kelvo

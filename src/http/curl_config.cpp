@@ -27,7 +27,9 @@ std::string curl_quote(std::string_view value) {
 
 std::string curl_config(const Server& server, const ServerAddress& address, std::string_view api_path,
                         std::optional<std::string_view> body, std::uint32_t timeout_seconds) {
-    std::string text = "silent\nshow-error\nno-buffer\ninclude\nsuppress-connect-headers\n";
+    // no-buffer hands on each piece at once, and raw keeps the chunked coding, which is undone
+    // here as over plain HTTP: decoded, every chunk would cost one write to the pipe and one read.
+    std::string text = "silent\nshow-error\nno-buffer\nraw\ninclude\nsuppress-connect-headers\n";
     const std::uint32_t connect = timeout_seconds == 0 ? 1 : std::min<std::uint32_t>(timeout_seconds, 10);
     text += "connect-timeout = " + std::to_string(connect) + "\n";
     // Fewer than one byte a second for that long: the same idle timeout as over plain HTTP.

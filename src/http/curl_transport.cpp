@@ -26,8 +26,8 @@ Result<HttpResponse, RequestError> send_request_through_curl(const Server& serve
     auto head = read_response_head(reader);
     if (!head) return exchange_failure(head.failure(), *cancel, timeout_seconds);
 
-    // curl hands over the body already decoded: no chunked coding is undone here.
-    return response_after_head(*head, std::move(reader), false, cancel, std::move(registration), timeout_seconds);
+    // curl hands over the body as the server framed it (raw): chunks are undone here.
+    return response_after_head(*head, std::move(reader), cancel, std::move(registration), timeout_seconds);
 }
 
 }  // namespace kelvo

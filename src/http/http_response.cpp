@@ -51,14 +51,14 @@ Result<std::string, RequestError> ResponseBody::read_up_to(std::size_t limit) {
     return body;
 }
 
-HttpResponse response_after_head(const ResponseHead& head, ResponseReader reader, bool allow_chunked,
+HttpResponse response_after_head(const ResponseHead& head, ResponseReader reader,
                                  std::shared_ptr<CancelHandle> cancel, CancelRegistration registration,
                                  std::uint32_t timeout_seconds) {
     HttpResponse response;
     response.status = head.status;
     response.reason = head.reason;
     if (const auto location = head.header("location")) response.location = std::string(*location);
-    response.body = ResponseBody(make_body_reader(head, std::move(reader), allow_chunked), std::move(cancel),
+    response.body = ResponseBody(make_body_reader(head, std::move(reader)), std::move(cancel),
                                  std::move(registration), timeout_seconds);
     return response;
 }

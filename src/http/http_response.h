@@ -52,8 +52,8 @@ struct HttpResponse {
 };
 
 // The response whose head was just read: its status, reason and location, and the body that
-// follows in the reader. Chunked coding is undone only when allowed (curl hands it over decoded).
-HttpResponse response_after_head(const ResponseHead& head, ResponseReader reader, bool allow_chunked,
+// follows in the reader, its chunked coding undone when the head names it.
+HttpResponse response_after_head(const ResponseHead& head, ResponseReader reader,
                                  std::shared_ptr<CancelHandle> cancel, CancelRegistration registration,
                                  std::uint32_t timeout_seconds);
 

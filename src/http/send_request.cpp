@@ -39,7 +39,7 @@ Result<HttpResponse, RequestError> send_request(const Server& server, const Serv
     auto head = read_response_head(reader);
     if (!head) return failed(head.failure());
 
-    return response_after_head(*head, std::move(reader), true, cancel, std::move(registration), timeout_seconds);
+    return response_after_head(*head, std::move(reader), cancel, std::move(registration), timeout_seconds);
 }
 
 }  // namespace kelvo

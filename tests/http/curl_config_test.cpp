@@ -23,7 +23,7 @@ std::string config_for(const Server& server, std::string_view api_path, std::opt
 
 TEST(CurlConfig, AModelListIsAGetWithNoBodyLines) {
     EXPECT_EQ(config_for(server_with("https://api.example.com/v1"), "/v1/models", std::nullopt),
-              "silent\nshow-error\nno-buffer\ninclude\nsuppress-connect-headers\n"
+              "silent\nshow-error\nno-buffer\nraw\ninclude\nsuppress-connect-headers\n"
               "connect-timeout = 10\nspeed-limit = 1\nspeed-time = 120\n"
               "header = \"Expect:\"\nheader = \"Accept: */*\"\n"
               "url = \"https://api.example.com/v1/models\"\n");
@@ -33,7 +33,7 @@ TEST(CurlConfig, AChatIsAPostWithItsBodyKeyAndCertificateRule) {
     const std::string config =
         config_for(server_with("https://host:8443/proxy", "sk-1", false), "/v1/chat/completions", "{\"a\":1}", 3);
     EXPECT_EQ(config,
-              "silent\nshow-error\nno-buffer\ninclude\nsuppress-connect-headers\n"
+              "silent\nshow-error\nno-buffer\nraw\ninclude\nsuppress-connect-headers\n"
               "connect-timeout = 3\nspeed-limit = 1\nspeed-time = 3\n"
               "header = \"Expect:\"\nheader = \"Accept: */*\"\n"
               "header = \"Content-Type: application/json\"\nrequest = \"POST\"\ndata-raw = \"{\\\"a\\\":1}\"\n"
@@ -52,7 +52,7 @@ TEST(CurlConfig, NothingInAValueCanAddAnOption) {
         const std::string config = config_for(server_with("https://h", "k\"\ninsecure"), "/v1/chat/completions", body);
         std::size_t lines = 0;
         for (const char c : config) lines += c == '\n';
-        EXPECT_EQ(lines, 15u) << body;
+        EXPECT_EQ(lines, 16u) << body;
         EXPECT_EQ(config.find("\ninsecure\n"), std::string::npos) << body;
     }
     EXPECT_EQ(curl_quote("a\\b\"c\td\ne\rf\vg#"), "\"a\\\\b\\\"c\\td\\ne\\rf\\vg#\"");

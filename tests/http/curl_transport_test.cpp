@@ -63,7 +63,7 @@ TEST_F(CurlTransport, TheBodyArrivesByteForByteAndTheReplyIsDecoded) {
     auto response = through_curl(server.url(), setup);
     ASSERT_TRUE(response.ok()) << response.error();
     EXPECT_EQ(response->status, 200);
-    EXPECT_EQ(read_rest(response->body), "data: one\n\ndata: two\n\n");  // chunks undone by curl
+    EXPECT_EQ(read_rest(response->body), "data: one\n\ndata: two\n\n");  // chunks undone
     ASSERT_TRUE(server.wait_until_done());
     const std::string request = server.requests().at(0);
     EXPECT_EQ(request.rfind("POST /v1/chat/completions HTTP/1.1\r\n", 0), 0u) << request;
@@ -84,6 +84,14 @@ TEST_F(CurlTransport, PiecesArriveBeforeTheServerHasFinished) {
     EXPECT_EQ(std::string(buffer, *first), "data: first\n\n");
     server.open_gate(1);  // only the client's receipt of the first piece lets the second go
     EXPECT_EQ(read_rest(response->body), "data: second\n\n");
+}
+
+TEST_F(CurlTransport, AReplyCutShortInAChunkEndsInCurlsSentence) {
+    ScriptServer server({read_request(), send(kStreamHead + chunked({"data: one\n\n"}) + "20\r\ndata: tw")});
+    auto response = through_curl(server.url());
+    ASSERT_TRUE(response.ok()) << response.error();
+    const std::string rest = read_rest(response->body);
+    EXPECT_EQ(rest.rfind("data: one\n\ndata: twerror: curl failed (exit 18): ", 0), 0u) << rest;
 }
 
 TEST_F(CurlTransport, FailuresGiveTheirSentences) {

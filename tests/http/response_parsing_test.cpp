@@ -247,25 +247,23 @@ TEST(BodyReader, ChoosesTheFramingFromTheHead) {
     const std::string bytes = "5\r\nhello\r\n0\r\n\r\nafter";
     struct Case {
         std::vector<std::pair<std::string, std::string>> headers;
-        bool allow_chunked;
         std::string body;
     };
     const std::vector<Case> cases = {
-        {{{"transfer-encoding", "chunked"}}, true, "hello"},
-        {{{"transfer-encoding", "gzip, CHUNKED"}, {"content-length", "3"}}, true, "hello"},
-        {{{"transfer-encoding", "chunked"}}, false, bytes},
-        {{{"transfer-encoding", "identity"}, {"content-length", "3"}}, true, "5\r\n"},
-        {{{"content-length", "+4"}}, true, "5\r\nh"},
-        {{{"content-length", "0"}}, true, ""},
-        {{{"content-length", "4"}, {"content-length", "2"}}, true, "5\r\nh"},
-        {{{"content-length", "4x"}}, true, bytes},
-        {{{"content-length", "-4"}}, true, bytes},
-        {{{"content-length", "18446744073709551616"}}, true, bytes},
-        {{{"content-length", "1000"}}, true, bytes},  // ends early: the body is what came
-        {{}, true, bytes},
+        {{{"transfer-encoding", "chunked"}}, "hello"},
+        {{{"transfer-encoding", "gzip, CHUNKED"}, {"content-length", "3"}}, "hello"},
+        {{{"transfer-encoding", "identity"}, {"content-length", "3"}}, "5\r\n"},
+        {{{"content-length", "+4"}}, "5\r\nh"},
+        {{{"content-length", "0"}}, ""},
+        {{{"content-length", "4"}, {"content-length", "2"}}, "5\r\nh"},
+        {{{"content-length", "4x"}}, bytes},
+        {{{"content-length", "-4"}}, bytes},
+        {{{"content-length", "18446744073709551616"}}, bytes},
+        {{{"content-length", "1000"}}, bytes},  // ends early: the body is what came
+        {{}, bytes},
     };
     for (const Case& c : cases) {
-        auto body = make_body_reader(head_with(c.headers), fake_reader(bytes, 3), c.allow_chunked);
+        auto body = make_body_reader(head_with(c.headers), fake_reader(bytes, 3));
         EXPECT_EQ(drain(*body, 4), c.body) << (c.headers.empty() ? "" : c.headers[0].second);
     }
 }
