@@ -222,9 +222,9 @@ TEST(SettingsForms, RefusalsStayOnTheFieldAndAcceptedValuesAreSaved) {
     }
     EXPECT_FALSE(std::filesystem::exists(fixture.data_file));  // nothing was accepted
 
+    // The instructions are typed after the old ones; what is stored is trimmed.
     const std::vector<std::pair<int, std::string>> accepted = {
         {7, "1.25"}, {8, "0.9"}, {9, "0"}, {10, "0"}, {11, "300"}, {13, "\\s\\sAnswer\\sin\\sFrench.\\s\\s"}};
-    // The instructions are typed after the old ones; what is stored is trimmed.
     for (const auto& [row, typed] : accepted) {
         app.settings_highlight = row;
         press(app, "Enter text:" + typed + " C-s");
