@@ -70,6 +70,7 @@ struct App {
     int summary_scroll = 0;
     int checks_highlight = 0;
     int settings_highlight = 0;
+    int settings_first = 0;  // the first Settings row shown, kept by the drawing
 
     // The open chats: never empty, at most nine.
     std::vector<OpenChat> open_chats;

@@ -8,6 +8,7 @@
 #include "app/menus.h"
 #include "app/chat_page.h"
 #include "app/navigation.h"
+#include "app/pages/settings_page.h"
 #include "app/pages/table_page_keys.h"
 #include "app/page_keys.h"
 #include "app/saving.h"
@@ -171,6 +172,8 @@ void click(App& app, int column, int row) {
         table_page_click_heading(app, heading->column);
     } else if (const auto* row = std::get_if<ClickTableRow>(&action)) {
         table_page_click_row(app, row->row);
+    } else if (const auto* list_row = std::get_if<ClickListRow>(&action)) {
+        if (app.page == Page::Settings) settings_page_click(app, list_row->row);
     } else if (std::holds_alternative<ClickMessageBox>(action)) {
         if (app.page == Page::Chat) app.editing = true;
     } else if (const auto* replay = std::get_if<ClickReplayKey>(&action)) {

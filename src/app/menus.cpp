@@ -4,7 +4,7 @@
 
 #include "app/code/code_actions.h"
 #include "app/exchange/import_actions.h"
-#include "app/not_yet.h"
+#include "app/pages/settings_page.h"
 
 namespace kelvo {
 namespace {
@@ -42,8 +42,8 @@ void take(App& app) {
     MenuOverlay menu = std::move(*app.overlay.as<MenuOverlay>());
     close_menu(app);
     if (menu.entries.empty()) return;
-    if (std::holds_alternative<SettingMenu>(menu.action)) {
-        say_not_available_yet(app, "Changing settings");
+    if (const auto* setting = std::get_if<SettingMenu>(&menu.action)) {
+        take_settings_menu_entry(app, setting->setting, menu.highlight);
     } else if (std::holds_alternative<CodeBlockMenu>(menu.action)) {
         open_code_block(app, menu.highlight);
     } else if (const auto* file = std::get_if<FileMenu>(&menu.action)) {

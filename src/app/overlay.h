@@ -94,8 +94,12 @@ struct SearchPromptData {
 struct FilterPromptData {
     Page page = Page::Sessions;
 };
+// A request default changed on the Settings page.
+struct SettingsFormData {
+    int row = 0;
+};
 using FormData = std::variant<ServerFormData, ChatDetailsData, NewChatData, CloneChatData, ModelNameData, ExportData,
-                              SaveCodeData, SortFormData, SearchPromptData, FilterPromptData>;
+                              SaveCodeData, SortFormData, SearchPromptData, FilterPromptData, SettingsFormData>;
 
 struct FormOverlay {
     Form form;

@@ -4,6 +4,7 @@
 #include "screens/chat_view.h"
 #include "screens/dialogs.h"
 #include "screens/page_frame.h"
+#include "screens/settings_page.h"
 #include "screens/splash.h"
 #include "ui/glyphs.h"
 #include "ui/look.h"
@@ -52,6 +53,7 @@ std::optional<CursorPos> draw_app(App& app, Screen& screen) {
                                 TableArea{layout.content_x, layout.content_y, layout.content_width, layout.content_bottom},
                                 app.click_targets);
     }
+    if (layout.mode != FrameMode::TooSmall && app.page == Page::Settings) draw_settings_page(app, screen, layout);
     if (app.overlay.open()) return draw_overlay(app, screen, look, glyphs);
     return cursor;
 }

@@ -49,17 +49,6 @@ constexpr std::array<WholeSetting, 3> kWholeSettings{{
     {"timeout", "timeout", &DataFile::timeout, 5, 86400, " s", ""},
 }};
 
-std::optional<double> read_decimal(std::string_view text) {
-    if (text.starts_with('+')) {
-        text.remove_prefix(1);
-        if (text.starts_with('+') || text.starts_with('-')) return std::nullopt;
-    }
-    double value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
-    return value;
-}
-
 std::optional<bool> read_switch(std::string_view text) {
     const std::string word = ascii_lower(text);
     for (std::string_view on : {"on", "yes", "true", "1"}) {
@@ -102,6 +91,17 @@ SettingChange change_whole(DataFile& data, const WholeSetting& setting, std::str
 }
 
 }  // namespace
+
+std::optional<double> read_decimal(std::string_view text) {
+    if (text.starts_with('+')) {
+        text.remove_prefix(1);
+        if (text.starts_with('+') || text.starts_with('-')) return std::nullopt;
+    }
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
+    return value;
+}
 
 std::string shortest_decimal(double value) {
     // Enough for any double written out in full without an exponent.

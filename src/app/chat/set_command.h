@@ -2,6 +2,7 @@
 // from the message box.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,10 @@ SettingChange change_request_default(DataFile& data, std::string_view argument);
 
 // /set: the change above, the data file saved and the message shown.
 void set_command(App& app, std::string_view argument);
+
+// A decimal number with an optional "+" or "-" sign; none for anything else or a number that is
+// not finite.
+std::optional<double> read_decimal(std::string_view text);
 
 // The shortest decimal that reads back as the same number, without an exponent: 0.7, 1, 2.
 std::string shortest_decimal(double value);

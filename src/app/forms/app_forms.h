@@ -40,4 +40,7 @@ void open_sort_form(App& app);
 void open_search_prompt(App& app);
 void open_filter_prompt(App& app);
 
+// The form of a Settings row changed by typing (Temperature to Time limit, Default instructions).
+void open_settings_form(App& app, int row);
+
 }  // namespace kelvo

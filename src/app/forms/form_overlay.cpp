@@ -20,6 +20,7 @@ FormOutcome save(App& app, const FormOverlay& overlay) {
             if constexpr (std::is_same_v<Data, ModelNameData>) return save_model_name_form(app, overlay);
             if constexpr (std::is_same_v<Data, ExportData>) return save_export_form(app, overlay);
             if constexpr (std::is_same_v<Data, SaveCodeData>) return save_code_form(app, overlay);
+            if constexpr (std::is_same_v<Data, SettingsFormData>) return save_settings_form(app, overlay);
             return save_table_form(app, overlay);
         },
         overlay.data);

@@ -1,0 +1,70 @@
+#include "app/pages/settings_page.h"
+
+#include <algorithm>
+
+#include "app/forms/app_forms.h"
+#include "app/menus.h"
+#include "app/pages/settings_rows.h"
+#include "app/saving.h"
+
+namespace kelvo {
+namespace {
+
+bool is_char(const KeyEvent& key, char32_t c) { return key.kind == KeyKind::Char && key.ch == c; }
+
+void highlight(App& app, int row) { app.settings_highlight = std::clamp(row, 0, kSettingsRowCount - 1); }
+
+}  // namespace
+
+void settings_page_key(App& app, const KeyEvent& key) {
+    const int row = app.settings_highlight;
+    if (key.kind == KeyKind::Up || is_char(key, 'k')) {
+        highlight(app, row - 1);
+    } else if (key.kind == KeyKind::Down || is_char(key, 'j')) {
+        highlight(app, row + 1);
+    } else if (key.kind == KeyKind::Home || is_char(key, 'g')) {
+        highlight(app, 0);
+    } else if (key.kind == KeyKind::End || is_char(key, 'G')) {
+        highlight(app, kSettingsRowCount - 1);
+    } else if (key.kind == KeyKind::Enter || is_char(key, ' ') || is_char(key, 'e')) {
+        edit_setting(app, row);
+    }
+}
+
+void settings_page_wheel(App& app, int steps) { highlight(app, app.settings_highlight + steps); }
+
+void settings_page_click(App& app, int row) {
+    if (row < 0 || row >= kSettingsRowCount) return;
+    if (row == app.settings_highlight) {
+        edit_setting(app, row);
+    } else {
+        highlight(app, row);
+    }
+}
+
+void edit_setting(App& app, int row) {
+    highlight(app, row);
+    const SettingsRow setting = settings_row(app.settings_highlight);
+    if (settings_row_has_menu(setting)) {
+        open_menu(app, settings_menu(setting, app.screen, app.data));
+    } else {
+        open_settings_form(app, static_cast<int>(setting));
+    }
+}
+
+void take_settings_menu_entry(App& app, int row, int entry) {
+    const SettingsRow setting = settings_row(row);
+    if (apply_settings_menu_entry(setting, entry, app.screen, app.data)) {
+        save_data_file(app);
+        return;
+    }
+    if (setting == SettingsRow::Colors) {
+        // The look chosen here is the one wanted from now on, over any -c of this run.
+        app.run_look.reset();
+        app.preview_look.reset();
+    }
+    if (setting == SettingsRow::Splash && app.screen.splash != SplashStyle::Off) app.splash_preview = true;
+    save_screen_settings(app);
+}
+
+}  // namespace kelvo
