@@ -4,7 +4,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "cli/product.h"
+#include "product.h"
 
 namespace kelvo {
 

@@ -1,6 +1,6 @@
 #include "cli/texts.h"
 
-#include "cli/product.h"
+#include "product.h"
 
 namespace kelvo {
 

@@ -1,6 +1,6 @@
 #include "http/request_head.h"
 
-#include "cli/product.h"
+#include "product.h"
 #include "text/utf8.h"
 
 namespace kelvo {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "cli/product.h"
+#include "product.h"
 #include "date/clock.h"
 #include "screens/frame_counters.h"
 #include "screens/frame_parts.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "app/pages/settings_rows.h"
-#include "cli/product.h"
+#include "product.h"
 #include "text/width.h"
 #include "text/wrap.h"
 #include "ui/glyphs.h"

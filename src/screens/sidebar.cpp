@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/product.h"
+#include "product.h"
 #include "screens/frame_parts.h"
 #include "screens/page_bar.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "cli/product.h"
+#include "product.h"
 #include "ui/look.h"
 
 namespace kelvo {
