@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/checks/checks_keys.h"
 #include "app/pages/table_page_keys.h"
 #include "app/chat_page.h"
 #include "app/saving.h"
@@ -38,6 +39,8 @@ void handle_page_key(App& app, const KeyEvent& key) {
             if (key.kind != KeyKind::Paste) chat_page_key(app, key);
             return;
         case Page::Checks:
+            checks_page_key(app, key);
+            return;
         case Page::Settings:
             return;
     }
@@ -50,6 +53,8 @@ void wheel_page(App& app, int steps) {
         open.scroll = std::max(0, open.scroll - steps);
     } else if (app.page == Page::Summary) {
         app.summary_scroll = std::max(0, app.summary_scroll + steps);
+    } else if (app.page == Page::Checks) {
+        checks_wheel(app, steps);
     } else {
         table_page_wheel(app, steps);
     }
