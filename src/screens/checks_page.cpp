@@ -5,9 +5,9 @@
 #include "app/checks/check_items.h"
 #include "screens/page_bar.h"
 #include "text/utf8.h"
+#include "text/wrap.h"
 #include "ui/glyphs.h"
 #include "ui/look.h"
-#include "text/wrap.h"
 
 namespace kelvo {
 namespace {

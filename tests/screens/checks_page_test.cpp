@@ -60,6 +60,7 @@ class ChecksDrawing : public ::testing::Test {
 protected:
     App make_app() {
         App app = testing::frame_app(fixture, Page::Checks);
+        app.caps.unicode = true;
         for (Server& server : app.data.servers) server.model = "m";  // no model notes
         app.file_checks = {
             {"Something bad", "It went wrong.", CheckKind::Bad, Page::Sessions},
@@ -156,12 +157,17 @@ TEST_F(ChecksDrawing, ScrollingKeepsTheHighlightInViewWithArrows) {
     app.checks_highlight = 1000;  // clamped to the last item
     draw(app, 60, 16);
     EXPECT_EQ(app.checks_highlight, 13);
+    // The last item's detail ends the view; only its blank row stays below.
     const int total = 14 * 3;
-    EXPECT_EQ(app.checks_offset, total - (bottom - y));
+    EXPECT_EQ(app.checks_offset, total - 1 - (bottom - y));
     EXPECT_EQ(text_at(right - 1, y, 1), "\u2191");
-    EXPECT_NE(text_at(right - 1, bottom - 1, 1), "\u2193");
-    EXPECT_EQ(text_at(x, bottom - 3, 9), "> i Item ");  // the last item ends the view
-    EXPECT_EQ(text_at(x + 4, bottom - 2, 7), "Detail.");
+    EXPECT_EQ(text_at(x, bottom - 2, 9), "> i Item ");
+    EXPECT_EQ(text_at(x + 4, bottom - 1, 7), "Detail.");
+
+    app.checks_highlight = 1;  // back up: its title becomes the top row
+    draw(app, 60, 16);
+    EXPECT_EQ(app.checks_offset, 3);
+    EXPECT_EQ(text_at(x, y, 24), "> \u2713 Data file is private");
 }
 
 TEST_F(ChecksDrawing, TheAlertCounterCountsBadAndWarnItems) {

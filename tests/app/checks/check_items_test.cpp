@@ -170,6 +170,7 @@ TEST_F(CheckItems, AClickHighlightsAndASecondClickOpens) {
     go_to_page(app, Page::Checks);
     const int lab = index_of(check_items(app), "Lab has no default model");
     ASSERT_GE(lab, 0);
+    app.checks_highlight = lab + 1;
     app.click_targets = {ClickTarget{0, 5, 40, 1, ClickListRow{lab}}};
     KeyEvent click = KeyEvent::mouse(MouseAction::Click, 3, 5);
     handle_key(app, click);

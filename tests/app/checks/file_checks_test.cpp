@@ -46,7 +46,7 @@ Server server(std::string name, std::string url, bool verify_tls = true) {
 
 TEST(PrintablePath, ControlCharactersAndBrokenUtf8) {
     EXPECT_EQ(printable_path("/home/a\tb/kelvo.json"), "/home/a?b/kelvo.json");
-    EXPECT_EQ(printable_path(std::string("a\nb\x7f" "c\xc2\x85" "d", 9)), "a?b?c?d");  // DEL and C1 NEL
+    EXPECT_EQ(printable_path("a\nb\x7f" "c\xc2\x85" "d"), "a?b?c?d");  // DEL and C1 NEL
     EXPECT_EQ(printable_path("caf\xc3\xa9 \xff"), "caf\xc3\xa9 \xef\xbf\xbd");
     EXPECT_EQ(printable_path(std::string("x\0y", 3)), "x?y");
 }
