@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/checks/check_item.h"
 #include "app/click_target.h"
 #include "app/code_run_state.h"
 #include "app/open_chat.h"
@@ -69,6 +70,8 @@ struct App {
     std::string models_view;
     int summary_scroll = 0;
     int checks_highlight = 0;
+    int checks_offset = 0;                // the first text row shown
+    std::vector<CheckItem> file_checks;  // as run_file_checks last made them
     int settings_highlight = 0;
     int settings_first = 0;  // the first Settings row shown, kept by the drawing
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/checks/checks_keys.h"
 #include "app/code/code_runs.h"
 #include "app/confirm.h"
 #include "app/forms/form_overlay.h"
@@ -174,6 +175,7 @@ void click(App& app, int column, int row) {
         table_page_click_row(app, row->row);
     } else if (const auto* list_row = std::get_if<ClickListRow>(&action)) {
         if (app.page == Page::Settings) settings_page_click(app, list_row->row);
+        if (app.page == Page::Checks) checks_click_row(app, list_row->row);
     } else if (std::holds_alternative<ClickMessageBox>(action)) {
         if (app.page == Page::Chat) app.editing = true;
     } else if (const auto* replay = std::get_if<ClickReplayKey>(&action)) {

@@ -1,5 +1,6 @@
 #include "app/navigation.h"
 
+#include "app/checks/check_items.h"
 #include "app/saving.h"
 #include "text/utf8.h"
 
@@ -72,8 +73,10 @@ void go_to_page(App& app, Page page) {
     if (app.page == page) return;
     app.page = page;
     app.summary_scroll = 0;
+    app.checks_offset = 0;
     app.editing = false;
     if (page == Page::Chat) clear_unread_of_current(app);
+    if (page == Page::Checks) run_file_checks(app);
     if (page == Page::Models) ask_for_models_view(app);
 }
 

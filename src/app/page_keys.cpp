@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/checks/checks_keys.h"
 #include "app/pages/settings_page.h"
 #include "app/pages/table_page_keys.h"
 #include "app/chat_page.h"
@@ -38,10 +39,11 @@ void handle_page_key(App& app, const KeyEvent& key) {
         case Page::Chat:
             if (key.kind != KeyKind::Paste) chat_page_key(app, key);
             return;
+        case Page::Checks:
+            checks_page_key(app, key);
+            return;
         case Page::Settings:
             settings_page_key(app, key);
-            return;
-        case Page::Checks:
             return;
     }
 }
@@ -55,6 +57,8 @@ void wheel_page(App& app, int steps) {
         app.summary_scroll = std::max(0, app.summary_scroll + steps);
     } else if (app.page == Page::Settings) {
         settings_page_wheel(app, steps);
+    } else if (app.page == Page::Checks) {
+        checks_wheel(app, steps);
     } else {
         table_page_wheel(app, steps);
     }

@@ -1,6 +1,8 @@
 #include "screens/app_screen.h"
 
+#include "app/checks/check_items.h"
 #include "app/pages/table_page_draw.h"
+#include "screens/checks_page.h"
 #include "screens/chat_view.h"
 #include "screens/dialogs.h"
 #include "screens/page_frame.h"
@@ -41,6 +43,9 @@ std::optional<CursorPos> draw_app(App& app, Screen& screen) {
         return std::nullopt;
     }
     FrameExtras extras;
+    const AlertCount alerts = count_alerts(check_items(app));
+    extras.alerts = alerts.alerts;
+    extras.alert_is_problem = alerts.any_bad;
     if (is_table_page(app.page)) {
         TablePageLine line = table_page_line(app);
         extras.description = PageLine{std::move(line.text), line.role};
@@ -54,6 +59,7 @@ std::optional<CursorPos> draw_app(App& app, Screen& screen) {
                                 app.click_targets);
     }
     if (layout.mode != FrameMode::TooSmall && app.page == Page::Settings) draw_settings_page(app, screen, layout);
+    if (layout.mode != FrameMode::TooSmall && app.page == Page::Checks) draw_checks_page(app, screen, layout);
     if (app.overlay.open()) return draw_overlay(app, screen, look, glyphs);
     return cursor;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/checks/check_items.h"
 #include "app/navigation.h"
 #include "app/pages/page_tables.h"
 #include "app/replies.h"
@@ -35,6 +36,7 @@ void delete_chat(App& app, const std::string& id) {
     ChatListing listing = app.chats.list(now(app.clock));
     app.chat_list = std::move(listing.chats);
     app.unreadable_chats = std::move(listing.unreadable);
+    run_file_checks(app);
 }
 
 void ask_delete_server(App& app, const Server& server) {

@@ -1,0 +1,76 @@
+#include "app/checks/checks_keys.h"
+
+#include <algorithm>
+
+#include "app/checks/check_items.h"
+#include "app/navigation.h"
+
+namespace kelvo {
+namespace {
+
+constexpr int kPageStep = 10;
+
+bool is_char(const KeyEvent& key, char32_t c) { return key.kind == KeyKind::Char && key.ch == c; }
+
+// The items change under the highlight (a save fails, a server answers), so every move clamps.
+void move_highlight(App& app, int to, int count) { app.checks_highlight = std::clamp(to, 0, std::max(0, count - 1)); }
+
+void open_target(App& app, const std::vector<CheckItem>& items) {
+    const int count = static_cast<int>(items.size());
+    const int index = std::clamp(app.checks_highlight, 0, std::max(0, count - 1));
+    if (index >= count || !items[static_cast<std::size_t>(index)].target) {
+        set_status(app, "Nothing to open for this one.", StatusKind::Notice);
+        return;
+    }
+    go_to_page(app, *items[static_cast<std::size_t>(index)].target);
+}
+
+void check_again(App& app) {
+    // Chat files may have been mended or spoiled outside the program since they were last read.
+    ChatListing listing = app.chats.list(now(app.clock));
+    app.chat_list = std::move(listing.chats);
+    app.unreadable_chats = std::move(listing.unreadable);
+    run_file_checks(app);
+    set_status(app, "Checked again.", StatusKind::Notice);
+}
+
+}  // namespace
+
+void checks_page_key(App& app, const KeyEvent& key) {
+    if (is_char(key, 'R')) {
+        check_again(app);
+        return;
+    }
+    const std::vector<CheckItem> items = check_items(app);
+    const int count = static_cast<int>(items.size());
+    const int at = app.checks_highlight;
+    if (key.kind == KeyKind::Enter || is_char(key, 'e')) {
+        open_target(app, items);
+    } else if (is_char(key, 'j') || key.kind == KeyKind::Down) {
+        move_highlight(app, at + 1, count);
+    } else if (is_char(key, 'k') || key.kind == KeyKind::Up) {
+        move_highlight(app, at - 1, count);
+    } else if (key.kind == KeyKind::PageDown) {
+        move_highlight(app, at + kPageStep, count);
+    } else if (key.kind == KeyKind::PageUp) {
+        move_highlight(app, at - kPageStep, count);
+    } else if (is_char(key, 'g') || key.kind == KeyKind::Home) {
+        move_highlight(app, 0, count);
+    } else if (is_char(key, 'G') || key.kind == KeyKind::End) {
+        move_highlight(app, count - 1, count);
+    }
+}
+
+void checks_click_row(App& app, int row) {
+    if (row == app.checks_highlight) {
+        open_target(app, check_items(app));
+        return;
+    }
+    move_highlight(app, row, static_cast<int>(check_items(app).size()));
+}
+
+void checks_wheel(App& app, int steps) {
+    move_highlight(app, app.checks_highlight + steps, static_cast<int>(check_items(app).size()));
+}
+
+}  // namespace kelvo
