@@ -14,6 +14,7 @@
 #include "app/open_chat.h"
 #include "app/overlay.h"
 #include "app/page.h"
+#include "app/pages/summary_state.h"
 #include "app/reply_request.h"
 #include "app/server_state.h"
 #include "app/status.h"
@@ -68,6 +69,7 @@ struct App {
     std::string sessions_view;
     std::string models_view;
     int summary_scroll = 0;
+    SummaryState summary;
     int checks_highlight = 0;
     int settings_highlight = 0;
 
