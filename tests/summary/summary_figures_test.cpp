@@ -112,7 +112,7 @@ TEST(SummaryFigures, MessagesAddWordsTokensBlocksAndStops) {
     EXPECT_EQ(f.yours, 2u);
     EXPECT_EQ(f.your_words, 1u);
     EXPECT_EQ(f.replies, 1u);
-    EXPECT_EQ(f.reply_words, 3u);
+    EXPECT_EQ(f.reply_words, 5u);
     EXPECT_EQ(f.stopped, 1u);
     EXPECT_EQ(f.code_blocks, 1u);
     EXPECT_EQ(f.tokens, 3u + rough_tokens("```sh\nls\n```\n```py\nopen"));
