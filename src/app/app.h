@@ -15,6 +15,7 @@
 #include "app/open_chat.h"
 #include "app/overlay.h"
 #include "app/page.h"
+#include "app/pages/summary_state.h"
 #include "app/reply_request.h"
 #include "app/server_state.h"
 #include "app/status.h"
@@ -69,6 +70,7 @@ struct App {
     std::string sessions_view;
     std::string models_view;
     int summary_scroll = 0;
+    SummaryState summary;
     int checks_highlight = 0;
     int checks_offset = 0;                // the first text row shown
     std::vector<CheckItem> file_checks;  // as run_file_checks last made them

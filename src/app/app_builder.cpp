@@ -4,6 +4,7 @@
 
 #include "app/checks/check_items.h"
 #include "app/navigation.h"
+#include "app/pages/summary_count.h"
 
 namespace kelvo {
 
@@ -44,6 +45,7 @@ App build_app(const StartPlan& plan, StoredData stored, const AppSetup& setup) {
         }
     }
     if (app.open_chats.empty()) add_open_chat(app, new_chat(now(app.clock)));
+    if (app.page == Page::Summary) ask_for_summary_count(app);
     if (const Server* server = chat_server(app, app.current().chat)) ask_for_model_list(app, server->id);
     run_file_checks(app);
     return app;

@@ -6,6 +6,7 @@
 #include "app/forms/app_forms.h"
 #include "app/navigation.h"
 #include "app/pages/page_tables.h"
+#include "app/pages/summary_count.h"
 #include "app/replies.h"
 #include "app/saving.h"
 #include "app/server_checks.h"
@@ -86,6 +87,10 @@ void start_requested_jobs(App& app, JobRunner& jobs) {
         jobs.start_code_run(std::move(run->program), std::move(run->arguments), std::move(run->file),
                             std::move(run->search_path), run->run_number);
     }
+    if (std::optional<SummaryCountRequest> count = std::move(app.summary.request)) {
+        app.summary.request.reset();
+        jobs.start_summary_count(std::move(*count));
+    }
     for (const ModelListRequest& request : requests) {
         const Server* server = find_server(app, request.server_id);
         const auto state = app.servers.find(request.server_id);
@@ -108,6 +113,8 @@ void apply_job_event(App& app, const JobEvent& event) {
         apply_code_finished(app, *finished);
     } else if (const ServerCheckResult* checked = std::get_if<ServerCheckResult>(&event)) {
         apply_server_check_result(app, *checked);
+    } else if (const SummaryCounted* counted = std::get_if<SummaryCounted>(&event)) {
+        apply_summary_counted(app, *counted);
     }
 }
 

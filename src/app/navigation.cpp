@@ -1,6 +1,7 @@
 #include "app/navigation.h"
 
 #include "app/checks/check_items.h"
+#include "app/pages/summary_count.h"
 #include "app/saving.h"
 #include "text/utf8.h"
 
@@ -78,6 +79,7 @@ void go_to_page(App& app, Page page) {
     if (page == Page::Chat) clear_unread_of_current(app);
     if (page == Page::Checks) run_file_checks(app);
     if (page == Page::Models) ask_for_models_view(app);
+    if (page == Page::Summary) ask_for_summary_count(app);
 }
 
 void step_page(App& app, int delta) {

@@ -4,6 +4,7 @@
 
 #include "app/checks/checks_keys.h"
 #include "app/pages/settings_page.h"
+#include "app/pages/summary_count.h"
 #include "app/pages/table_page_keys.h"
 #include "app/chat_page.h"
 #include "app/saving.h"
@@ -22,6 +23,7 @@ void summary_key(App& app, const KeyEvent& key) {
     if (is_char(key, 'g') || key.kind == KeyKind::Home) offset = 0;
     // The drawing clamps the offset to the end.
     if (is_char(key, 'G') || key.kind == KeyKind::End) offset = 1 << 30;
+    if (is_char(key, 'R')) ask_for_summary_count(app);
 }
 
 }  // namespace

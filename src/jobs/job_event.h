@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "jobs/server_check.h"
+#include "summary/summary_figures.h"
 
 namespace kelvo {
 
@@ -47,6 +48,13 @@ struct CodeFinished {
     std::uint64_t run_number = 0;
 };
 
-using JobEvent = std::variant<ModelsListed, ReplyText, ReplyDone, ReplyFailed, CodeFinished, ServerCheckResult>;
+// The Summary figures were counted; counts carry a number of their own.
+struct SummaryCounted {
+    SummaryFigures figures;
+    std::uint64_t count_number = 0;
+};
+
+using JobEvent = std::variant<ModelsListed, ReplyText, ReplyDone, ReplyFailed, CodeFinished, ServerCheckResult,
+                              SummaryCounted>;
 
 }  // namespace kelvo

@@ -107,4 +107,20 @@ void JobRunner::start_code_run(std::string program, std::vector<std::string> arg
     }).detach();
 }
 
+void JobRunner::start_summary_count(SummaryCountRequest request) {
+    std::thread([events = events_, running = RunningJob(running_), request = std::move(request)]() {
+        SummaryCounted counted;
+        counted.count_number = request.count_number;
+        try {
+            counted.figures = run_summary_count(request);
+        } catch (const std::exception&) {
+            // Still answer, so the page does not wait for ever; it shows the chats as not counted.
+            counted.figures = SummaryFigures{};
+            counted.figures.saved = request.source.chat_ids.size();
+            counted.figures.unreadable = request.source.listed_unreadable;
+        }
+        events->send(std::move(counted));
+    }).detach();
+}
+
 }  // namespace kelvo

@@ -10,6 +10,7 @@
 #include "channel.h"
 #include "jobs/captured_run.h"
 #include "jobs/job_event.h"
+#include "jobs/summary_count.h"
 #include "store/data_file.h"
 
 namespace kelvo {
@@ -34,6 +35,9 @@ public:
     // CodeFinished follows when it ends, is stopped, or cannot start.
     void start_code_run(std::string program, std::vector<std::string> arguments, std::string file,
                         std::optional<std::string> search_path, std::uint64_t run_number);
+    // Counts the Summary figures; SummaryCounted follows.
+    void start_summary_count(SummaryCountRequest request);
+
     // The limits of code runs; tests shorten the time limit.
     void set_code_run_limits(const CapturedRunLimits& limits) { code_limits_ = limits; }
 

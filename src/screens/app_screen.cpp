@@ -8,6 +8,7 @@
 #include "screens/page_frame.h"
 #include "screens/settings_page.h"
 #include "screens/splash.h"
+#include "screens/summary_page.h"
 #include "ui/glyphs.h"
 #include "ui/look.h"
 
@@ -53,6 +54,7 @@ std::optional<CursorPos> draw_app(App& app, Screen& screen) {
     const FrameLayout layout = draw_page_frame(app, extras, screen);
     std::optional<CursorPos> cursor;
     if (layout.mode != FrameMode::TooSmall && app.page == Page::Chat) cursor = draw_chat_view(app, screen, layout);
+    if (layout.mode != FrameMode::TooSmall && app.page == Page::Summary) draw_summary_page(app, screen, layout);
     if (layout.mode != FrameMode::TooSmall && is_table_page(app.page)) {
         draw_table_page_content(app, screen,
                                 TableArea{layout.content_x, layout.content_y, layout.content_width, layout.content_bottom},

@@ -1,0 +1,32 @@
+// Drawing the Summary page's rows inside the content rectangle of the page frame.
+#pragma once
+
+#include <vector>
+
+#include "app/app.h"
+#include "app/pages/summary_rows.h"
+#include "screens/frame_layout.h"
+#include "ui/glyphs.h"
+#include "ui/screen.h"
+
+namespace kelvo {
+
+// Columns x to x + width, rows top to bottom (exclusive).
+struct SummaryArea {
+    int x = 0;
+    int width = 0;
+    int top = 0;
+    int bottom = 0;
+};
+
+// Draws the rows from the scroll offset on; the offset is limited to the last page of rows and
+// stored back.
+void draw_summary_rows(Screen& screen, const std::vector<SummaryRow>& rows, int& offset, const SummaryArea& area,
+                       int look, const GlyphSet& glyphs);
+
+// The number of cells of a tally's bar that are filled (at least 1, at most `cells`).
+int filled_bar_cells(int cells, std::uint64_t replies, std::uint64_t largest);
+
+void draw_summary_page(App& app, Screen& screen, const FrameLayout& layout);
+
+}  // namespace kelvo
