@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "sys/pipes.h"
+#include "sys/search_path.h"
 
 namespace kelvo {
 namespace {
@@ -86,26 +86,10 @@ std::optional<std::string> run_for_output(const std::string& program, std::vecto
 
 }  // namespace
 
-std::optional<std::string> find_program_on_path(std::string_view name, std::string_view search_path) {
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t end = search_path.find(':', start);
-        const std::string_view folder = search_path.substr(start, end == std::string_view::npos ? end : end - start);
-        std::string candidate = folder.empty() ? "./" : std::string(folder) + "/";
-        candidate += name;
-        struct stat info {};
-        if (::stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(candidate.c_str(), X_OK) == 0) {
-            return candidate;
-        }
-        if (end == std::string_view::npos) return std::nullopt;
-        start = end + 1;
-    }
-}
-
 std::optional<std::string> read_date_program(std::string_view search_path) {
     // Looked up here rather than by execvp in the child, which is not safe after a fork in a
     // program with threads.
-    const std::optional<std::string> program = find_program_on_path("date", search_path);
+    const std::optional<std::string> program = find_program("date", std::string(search_path), file_facts, EmptyPathEntry::CurrentFolder);
     if (!program) return std::nullopt;
     return run_for_output(*program, {"date", "+%Y-%m-%dT%H:%M:%S"});
 }

@@ -8,10 +8,6 @@
 
 namespace kelvo {
 
-// The first executable regular file called `name` in a PATH-style list of folders; an empty
-// entry stands for the current folder, as for the shell.
-std::optional<std::string> find_program_on_path(std::string_view name, std::string_view search_path);
-
 // Standard output of `date "+%Y-%m-%dT%H:%M:%S"`, the program found on search_path, run with
 // standard input and error on the null device; nothing when it cannot be found or started,
 // does not exit with status 0, or prints far more than a timestamp.

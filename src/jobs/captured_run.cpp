@@ -13,7 +13,7 @@
 #include <set>
 #include <thread>
 
-#include "jobs/search_path.h"
+#include "sys/search_path.h"
 #include "sys/pipes.h"
 #include "text/error_text.h"
 #include "text/utf8.h"

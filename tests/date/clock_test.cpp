@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "sys/search_path.h"
 #include "date/clock.h"
 #include "date/date_program.h"
 
@@ -104,7 +105,7 @@ TEST(Clock, StartClockReadsTheEnvironment) {
 // zone files ("-" is east of Greenwich).
 TEST(Clock, MeasuresTheOffsetWithTheSystemDate) {
     const char* path = std::getenv("PATH");
-    if (!find_program_on_path("date", path != nullptr ? path : "/usr/bin:/bin")) GTEST_SKIP() << "no date program";
+    if (!find_program("date", std::string(path != nullptr ? path : "/usr/bin:/bin"))) GTEST_SKIP() << "no date program";
     const struct {
         const char* tz;
         std::int64_t offset;

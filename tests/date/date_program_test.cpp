@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "sys/search_path.h"
 #include "date/clock.h"
 #include "date/date_program.h"
 
@@ -113,7 +114,7 @@ TEST_F(FakeDate, UsesTheFirstExecutableDateOnThePath) {
     Clock clock = clock_reading({"2026-10-21T08:00:00"});
     measure_offset(clock, path);
     EXPECT_EQ(clock.offset, 3600);
-    EXPECT_EQ(find_program_on_path("date", path), (folder_ / "first" / "date").string());
+    EXPECT_EQ(find_program("date", path, file_facts, EmptyPathEntry::CurrentFolder), (folder_ / "first" / "date").string());
 }
 
 TEST_F(FakeDate, WithoutADateProgramTimesAreUtc) {

@@ -4,7 +4,7 @@
 #include <set>
 
 #include "jobs/interpreters.h"
-#include "jobs/search_path.h"
+#include "sys/search_path.h"
 #include "support/temp_folder.h"
 
 namespace kelvo {

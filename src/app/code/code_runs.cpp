@@ -5,7 +5,7 @@
 #include "jobs/code_blocks.h"
 #include "jobs/code_files.h"
 #include "jobs/interpreters.h"
-#include "jobs/search_path.h"
+#include "sys/search_path.h"
 #include "text/clean.h"
 #include "text/shell_quote.h"
 

@@ -1,4 +1,4 @@
-#include "jobs/search_path.h"
+#include "sys/search_path.h"
 
 #include <sys/stat.h>
 
@@ -11,7 +11,7 @@ FileFacts file_facts(const std::string& path) {
 }
 
 std::optional<std::string> find_program(std::string_view name, const std::optional<std::string>& search_path,
-                                        const FileLookup& lookup) {
+                                        const FileLookup& lookup, EmptyPathEntry empty_entry) {
     if (name.find('/') != std::string_view::npos) {
         std::string path(name);
         if (lookup(path).regular) return path;
@@ -23,7 +23,8 @@ std::optional<std::string> find_program(std::string_view name, const std::option
     while (start <= entries.size()) {
         std::size_t end = entries.find(':', start);
         if (end == std::string_view::npos) end = entries.size();
-        const std::string_view folder = entries.substr(start, end - start);
+        std::string_view folder = entries.substr(start, end - start);
+        if (folder.empty() && empty_entry == EmptyPathEntry::CurrentFolder) folder = ".";
         if (!folder.empty()) {
             std::string candidate(folder);
             if (candidate.back() != '/') candidate += '/';
