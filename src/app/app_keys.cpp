@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/browser/browser_actions.h"
 #include "app/checks/checks_keys.h"
 #include "app/code/code_runs.h"
 #include "app/confirm.h"
@@ -25,7 +26,8 @@ bool is_ctrl(const KeyEvent& key, char letter) { return key.kind == KeyKind::Ctr
 // A character typed where text is written is logged without the character itself, so typed
 // text never reaches a crash report.
 void log_key(App& app, const KeyEvent& key) {
-    const bool typing_in_overlay = app.overlay.as<FormOverlay>() || app.overlay.as<MenuOverlay>();
+    const bool typing_in_overlay =
+        app.overlay.as<FormOverlay>() || app.overlay.as<MenuOverlay>() || app.overlay.as<FileBrowser>();
     const bool typing = key.kind == KeyKind::Char && ((app.editing && !app.overlay.open()) || typing_in_overlay);
     app.key_log.push_back(typing ? "char" : key_name(key));
     while (app.key_log.size() > kKeyLogLength) app.key_log.pop_front();
@@ -77,6 +79,8 @@ void overlay_key(App& app, const KeyEvent& key) {
         form_overlay_key(app, key);
     } else if (app.overlay.as<MenuOverlay>()) {
         menu_key(app, key);
+    } else if (app.overlay.as<FileBrowser>()) {
+        file_browser_key(app, key);
     }
 }
 
@@ -184,6 +188,8 @@ void click(App& app, int column, int row) {
         if (app.overlay.as<FormOverlay>()) form_overlay_click(app, part->kind, part->index);
     } else if (const auto* entry = std::get_if<ClickMenuEntry>(&action)) {
         if (app.overlay.as<MenuOverlay>()) menu_click(app, entry->index);
+    } else if (const auto* listed = std::get_if<ClickBrowserEntry>(&action)) {
+        if (app.overlay.as<FileBrowser>()) file_browser_click(app, listed->position);
     }
 }
 
@@ -193,7 +199,7 @@ void mouse_event(App& app, const KeyEvent& key) {
         return;
     }
     const bool up = key.action == MouseAction::WheelUp;
-    if (app.overlay.as<HelpOverlay>() || app.overlay.as<TextViewOverlay>()) {
+    if (app.overlay.as<HelpOverlay>() || app.overlay.as<TextViewOverlay>() || app.overlay.as<FileBrowser>()) {
         overlay_key(app, KeyEvent::named(up ? KeyKind::Up : KeyKind::Down));
         return;
     }

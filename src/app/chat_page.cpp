@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/app_keys.h"
+#include "app/browser/browser_actions.h"
 #include "app/chat/chat_actions.h"
 #include "app/forms/app_forms.h"
 #include "app/chat/slash_commands.h"
@@ -164,7 +165,7 @@ void chat_page_key(App& app, const KeyEvent& key) {
     } else if (is_char(key, 'p')) {
         open_chat_details_form(app, "prompt");
     } else if (is_char(key, 'a')) {
-        attach_files(app);
+        start_attaching(app);
     } else if (is_char(key, 'c')) {
         show_code_blocks(app);
     } else if (is_char(key, 'y')) {
@@ -201,7 +202,7 @@ void message_box_key(App& app, const KeyEvent& key) {
             app.editing = false;
         }
     } else if (is_ctrl(key, 'f')) {
-        attach_files(app);
+        start_attaching(app);
     } else if (is_ctrl(key, 'x')) {
         if (!open.attachments.empty()) {
             open.attachments.pop_back();

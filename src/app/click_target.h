@@ -39,11 +39,14 @@ struct ClickFormPart {
 struct ClickMenuEntry {
     int index = 0;
 };
+struct ClickBrowserEntry {
+    int position = 0;  // in the file browser's listed entries
+};
 struct ClickNothing {};  // the area outside an open dialog
 
 using ClickAction = std::variant<ClickGoToPage, ClickGoToChat, ClickGoToView, ClickSortColumn, ClickTableRow,
                                  ClickListRow, ClickMessageBox, ClickReplayKey, ClickFormPart, ClickMenuEntry,
-                                 ClickNothing>;
+                                 ClickBrowserEntry, ClickNothing>;
 
 struct ClickTarget {
     int column = 0;

@@ -129,6 +129,7 @@ void text_view_key(App& app, const KeyEvent& key) {
 HelpContext help_context_of_overlay(const Overlay& overlay) {
     if (overlay.as<ConfirmOverlay>()) return HelpContext::Confirmation;
     if (overlay.as<FormOverlay>()) return HelpContext::Form;
+    if (overlay.as<FileBrowser>()) return HelpContext::FileBrowser;
     if (const MenuOverlay* menu = overlay.as<MenuOverlay>()) {
         return std::holds_alternative<CodeBlockMenu>(menu->action) ? HelpContext::CodeBlocks : HelpContext::Menu;
     }

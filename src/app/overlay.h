@@ -8,6 +8,7 @@
 #include <variant>
 #include <vector>
 
+#include "app/browser/file_browser.h"
 #include "app/page.h"
 #include "form/form.h"
 
@@ -153,7 +154,8 @@ struct HelpOverlay {
 };
 
 struct Overlay {
-    std::variant<std::monostate, HelpOverlay, ConfirmOverlay, TextViewOverlay, FormOverlay, MenuOverlay> layer;
+    std::variant<std::monostate, HelpOverlay, ConfirmOverlay, TextViewOverlay, FormOverlay, MenuOverlay, FileBrowser>
+        layer;
 
     bool open() const { return !std::holds_alternative<std::monostate>(layer); }
     void close() { layer = std::monostate{}; }

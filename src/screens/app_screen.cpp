@@ -5,6 +5,7 @@
 #include "screens/checks_page.h"
 #include "screens/chat_view.h"
 #include "screens/dialogs.h"
+#include "screens/file_browser.h"
 #include "screens/page_frame.h"
 #include "screens/settings_page.h"
 #include "screens/splash.h"
@@ -27,6 +28,8 @@ std::optional<CursorPos> draw_overlay(App& app, Screen& screen, int look, const 
         draw_menu(screen, *menu, look, glyphs, app.click_targets);
     } else if (FormOverlay* form = app.overlay.as<FormOverlay>()) {
         return draw_form_overlay(screen, *form, look, glyphs, app.click_targets);
+    } else if (FileBrowser* browser = app.overlay.as<FileBrowser>()) {
+        return draw_file_browser(screen, *browser, look, glyphs, app.click_targets);
     }
     return std::nullopt;
 }

@@ -47,25 +47,6 @@ std::string with_ellipsis(std::string_view line, std::size_t width, char32_t ell
     return out;
 }
 
-// Hints on a dialog's background, from `column` up to `limit`; one that does not fit and all after
-// it are left out. Each registers a click target that presses its key.
-void draw_dialog_hints(Screen& screen, int column, int row, int limit, const std::vector<Hint>& hints, int look,
-                       std::vector<ClickTarget>& targets) {
-    const Style background = style_for(look, StyleRole::Dialog);
-    const Style key_style = style_for(look, StyleRole::Key).with_bg(background.bg);
-    const Style label_style = style_for(look, StyleRole::Dim).with_bg(background.bg);
-    int x = column;
-    for (const Hint& hint : hints) {
-        const int width = hint.width();
-        if (x + width > limit) break;
-        const int start = x;
-        x = put_text(screen, x, row, hint.key, key_style);
-        x = put_text(screen, x + 1, row, hint.label, label_style);
-        targets.push_back(ClickTarget{start, row, width, 1, ClickReplayKey{hint.press}});
-        x += 2;
-    }
-}
-
 // The hints of a code block's menu and view, after the first one given.
 std::vector<Hint> code_block_hints(Hint first) {
     return {std::move(first),
@@ -83,6 +64,23 @@ int widest(const std::vector<MenuEntry>& entries, std::string MenuEntry::*part) 
 }
 
 }  // namespace
+
+void draw_dialog_hints(Screen& screen, int column, int row, int limit, const std::vector<Hint>& hints, int look,
+                       std::vector<ClickTarget>& targets) {
+    const Style background = style_for(look, StyleRole::Dialog);
+    const Style key_style = style_for(look, StyleRole::Key).with_bg(background.bg);
+    const Style label_style = style_for(look, StyleRole::Dim).with_bg(background.bg);
+    int x = column;
+    for (const Hint& hint : hints) {
+        const int width = hint.width();
+        if (x + width > limit) break;
+        const int start = x;
+        x = put_text(screen, x, row, hint.key, key_style);
+        x = put_text(screen, x + 1, row, hint.label, label_style);
+        targets.push_back(ClickTarget{start, row, width, 1, ClickReplayKey{hint.press}});
+        x += 2;
+    }
+}
 
 void draw_confirm_dialog(Screen& screen, const ConfirmOverlay& dialog, int look, const GlyphSet& glyphs,
                          std::vector<ClickTarget>& targets) {

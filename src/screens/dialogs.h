@@ -13,6 +13,11 @@
 
 namespace kelvo {
 
+// Hints on a dialog's background, from `column` up to `limit`; one that does not fit and all after
+// it are left out. Each registers a click target that presses its key.
+void draw_dialog_hints(Screen& screen, int column, int row, int limit, const std::vector<Hint>& hints, int look,
+                       std::vector<ClickTarget>& targets);
+
 void draw_confirm_dialog(Screen& screen, const ConfirmOverlay& dialog, int look, const GlyphSet& glyphs,
                          std::vector<ClickTarget>& targets);
 

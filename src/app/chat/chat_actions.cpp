@@ -5,21 +5,9 @@
 #include "app/code/clipboard.h"
 #include "app/code/code_menu.h"
 #include "app/menus.h"
-#include "app/not_yet.h"
 #include "jobs/code_blocks.h"
 
 namespace kelvo {
-
-void attach_files(App& app) {
-    if (app.current().attachments.size() >= kMaxAttachments) {
-        set_status(app,
-                   std::to_string(kMaxAttachments) +
-                       " files are attached already; send the message first (Ctrl-X removes the last one).",
-                   StatusKind::Problem);
-        return;
-    }
-    say_not_available_yet(app, "Attaching files");
-}
 
 void copy_last_reply(App& app) {
     const std::vector<Message>& messages = app.current().chat.messages;

@@ -1,12 +1,12 @@
 #include "app/chat/exchange_commands.h"
 
-#include "app/chat/chat_actions.h"
+#include "app/browser/attach_files.h"
+#include "app/browser/browser_actions.h"
 #include "app/chat/command_line.h"
 #include "app/exchange/export_actions.h"
 #include "app/exchange/import_actions.h"
 #include "app/forms/app_forms.h"
 #include "convo/export_file.h"
-#include "app/not_yet.h"
 #include "convo/user_paths.h"
 #include "store/environment.h"
 #include "text/utf8.h"
@@ -41,13 +41,20 @@ void export_all_command(App& app, std::string_view) { open_export_all_form(app);
 
 void import_command(App& app, std::string_view argument) {
     if (trim_white_space(argument).empty()) {
-        say_not_available_yet(app, "Importing from the file browser");
+        open_file_browser(app, BrowseMode::Import);
         return;
     }
     // Relative names are taken from the folder the program was started in.
     import_file(app, typed_path(argument, Environment::process().non_empty("HOME")));
 }
 
-void attach_command(App& app, std::string_view) { attach_files(app); }
+void attach_command(App& app, std::string_view argument) {
+    if (trim_white_space(argument).empty()) {
+        start_attaching(app);
+        return;
+    }
+    // Like /import, a relative name is taken from the folder the program was started in.
+    attach_files(app, {typed_path(argument, Environment::process().non_empty("HOME"))});
+}
 
 }  // namespace kelvo

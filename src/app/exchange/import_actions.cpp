@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/browser/attach_files.h"
 #include "app/menus.h"
 #include "app/navigation.h"
 #include "app/pages/page_tables.h"
@@ -18,9 +19,6 @@
 namespace kelvo {
 namespace {
 
-// What goes to the model with one message: each file, and all of them together.
-constexpr std::size_t kAttachmentLimit = 200000;
-constexpr std::size_t kAttachedTextLimit = 600000;
 constexpr std::size_t kMenuTitleLength = 40;
 
 // The load menu's entries, in the order shown.

@@ -4,7 +4,7 @@
 
 #include "app/app_keys.h"
 #include "app/forms/form_saving.h"
-#include "app/not_yet.h"
+#include "app/browser/browser_actions.h"
 
 namespace kelvo {
 namespace {
@@ -78,7 +78,7 @@ void form_overlay_key(App& app, const KeyEvent& key) {
     }
     if (key.kind == KeyKind::Ctrl && key.ch == 'b' && has_folder_field(overlay.form)) {
         overlay.form.error.reset();
-        say_not_available_yet(app, "Browsing for a folder");
+        browse_for_form_folder(app);
         return;
     }
     apply(app, form_key(overlay.form, key));

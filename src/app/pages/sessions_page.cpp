@@ -1,7 +1,7 @@
 // The Sessions page's keys: opening, reading, starting and deleting saved chats.
 #include "app/forms/app_forms.h"
 #include "app/navigation.h"
-#include "app/not_yet.h"
+#include "app/browser/browser_actions.h"
 #include "app/pages/chat_choice.h"
 #include "app/pages/deleting.h"
 #include "app/pages/details.h"
@@ -87,7 +87,7 @@ void sessions_page_key(App& app, const KeyEvent& key, const std::optional<std::s
             }
             return;
         case U'X': open_export_all_form(app); return;
-        case U'i': say_not_available_yet(app, "Importing chats"); return;
+        case U'i': open_file_browser(app, BrowseMode::Import); return;
         default: return;
     }
 }

@@ -1,0 +1,170 @@
+#include "screens/file_browser.h"
+
+#include <algorithm>
+
+#include "convo/user_paths.h"
+#include "screens/aligned_text.h"
+#include "screens/chat_view.h"
+#include "screens/dialogs.h"
+#include "text/utf8.h"
+#include "text/width.h"
+#include "ui/box.h"
+#include "ui/look.h"
+
+namespace kelvo {
+namespace {
+
+Style on_dialog(int look, StyleRole role) { return style_for(look, role).with_bg(style_for(look, StyleRole::Dialog).bg); }
+
+struct BoxPlace {
+    int x;
+    int y;
+    int width;
+    int height;
+};
+
+BoxPlace place_box(const Screen& screen) {
+    int width = std::max(screen.width() - 6, 40);
+    width = std::min(width, screen.width() - 2);
+    width = std::max(width, 10);
+    width = std::min(width, 96);
+    const int height = std::min(std::max(screen.height() - 2, 5), 30);
+    return {(screen.width() - width) / 2, (screen.height() - height) / 2, width, height};
+}
+
+// Row 2: the go-to line, the filter, or the mode's hint.
+std::optional<CursorPos> draw_second_row(Screen& screen, const FileBrowser& browser, const BoxPlace& box, int right,
+                                         int look, const GlyphSet& glyphs) {
+    const int x = box.x;
+    const int row = box.y + 2;
+    if (browser.go_to) {
+        put_text_until(screen, x + 2, row, std::min(x + 10, right), "Go to:", on_dialog(look, StyleRole::Key));
+        const int room = std::max(box.width - 13, 1);
+        const std::string& text = browser.go_to->text();
+        const std::string shown = fit_keeping_end(text, static_cast<std::size_t>(room), glyphs.ellipsis);
+        const Style field = style_for(look, StyleRole::FieldFocused);
+        put_text_until(screen, x + 10, row, right, shown, field);
+        // The columns cut from the front, less the ellipsis that stands in for them.
+        const int hidden = static_cast<int>(text_width(text)) - static_cast<int>(text_width(shown));
+        const int column = static_cast<int>(browser.go_to->cursor_position().column) - hidden;
+        return CursorPos{std::clamp(x + 10 + column, x + 10, right), row};
+    }
+    if (!browser.filter.empty()) {
+        put_text_until(screen, x + 2, row, right, "Names containing \"" + browser.filter + "\"   (Esc clears)",
+                       on_dialog(look, StyleRole::Info));
+    } else {
+        put_text_until(screen, x + 2, row, right, browse_mode_texts(browser.mode).hint, on_dialog(look, StyleRole::Dim));
+    }
+    return std::nullopt;
+}
+
+// Keeps the highlight and the first shown row inside the list for `rows` rows.
+void keep_highlight_shown(FileBrowser& browser, int count, int rows) {
+    browser.highlight = std::clamp(browser.highlight, 0, std::max(0, count - 1));
+    if (browser.highlight < browser.top) browser.top = browser.highlight;
+    if (browser.highlight > browser.top + rows - 1) browser.top = browser.highlight - rows + 1;
+    browser.top = std::clamp(browser.top, 0, std::max(0, count - rows));
+}
+
+void draw_entry(Screen& screen, const FileBrowser& browser, const BrowserEntry& entry, bool highlighted, int row,
+                const BoxPlace& box, int right, int look, char32_t ellipsis) {
+    const int x = box.x;
+    const Style selected = style_for(look, StyleRole::MenuSelected);
+    const Style name_style = highlighted ? selected : on_dialog(look, entry.folder ? StyleRole::Accent : StyleRole::Normal);
+    const Style plain = highlighted ? selected : on_dialog(look, StyleRole::Normal);
+    if (highlighted) {
+        for (int column = x + 2; column < right; ++column) put_char(screen, column, row, U' ', selected);
+    }
+    put_char(screen, x + 2, row, highlighted ? U'>' : U' ', plain);
+    const bool marked = entry.name != ".." && browser.marked.contains(entry_path(browser, entry));
+    put_char(screen, x + 3, row, marked ? U'+' : U' ', plain);
+    const std::string size = entry.folder ? "" : attachment_size_text(entry.size);
+    const int size_width = static_cast<int>(text_width(size));
+    const int room = std::max((box.width - 4) - (size_width + 5), 0);
+    const std::string name = entry.folder ? entry.shown + "/" : entry.shown;
+    put_text_until(screen, x + 5, row, right, fit_width(name, static_cast<std::size_t>(room), ellipsis), name_style);
+    if (!entry.folder) {
+        put_text_right_within(screen, x + 5, right, row, size, highlighted ? selected : on_dialog(look, StyleRole::Dim));
+    }
+}
+
+}  // namespace
+
+std::string fit_keeping_end(std::string_view text, std::size_t width, char32_t ellipsis) {
+    if (text_width(text) <= width) return std::string(text);
+    if (width == 0) return "";
+    // Walk back over whole characters while they fit beside the ellipsis.
+    std::vector<std::size_t> starts;
+    for (std::size_t pos = 0; pos < text.size();) {
+        starts.push_back(pos);
+        decode_utf8(text, pos);
+    }
+    std::size_t used = 0;
+    std::size_t cut = text.size();
+    for (auto it = starts.rbegin(); it != starts.rend(); ++it) {
+        std::size_t pos = *it;
+        const std::size_t columns = static_cast<std::size_t>(char_width(decode_utf8(text, pos)));
+        if (used + columns + 1 > width) break;
+        used += columns;
+        cut = *it;
+    }
+    std::string out;
+    append_utf8(out, ellipsis);
+    out.append(text.substr(cut));
+    return out;
+}
+
+std::optional<CursorPos> draw_file_browser(Screen& screen, FileBrowser& browser, int look, const GlyphSet& glyphs,
+                                           std::vector<ClickTarget>& targets) {
+    const BoxPlace box = place_box(screen);
+    const int x = box.x;
+    const int y = box.y;
+    const int right = x + box.width - 2;
+    targets.push_back(ClickTarget{0, 0, screen.width(), screen.height(), ClickNothing{}});
+    draw_box(screen, x, y, box.width, box.height, style_for(look, StyleRole::Dialog), style_for(look, StyleRole::Border),
+             glyphs, BoxTitle{browse_mode_texts(browser.mode).title, style_for(look, StyleRole::Title)});
+
+    put_text_until(screen, x + 2, y + 1, right,
+                   fit_keeping_end(shown_path(browser.folder), static_cast<std::size_t>(std::max(box.width - 4, 0)),
+                                   glyphs.ellipsis),
+                   on_dialog(look, StyleRole::Heading));
+    const std::optional<CursorPos> cursor = draw_second_row(screen, browser, box, right, look, glyphs);
+    for (int column = x + 2; column < right; ++column) {
+        put_char(screen, column, y + 3, glyphs.horizontal, on_dialog(look, StyleRole::Border));
+    }
+
+    const bool note = browser.message.has_value() || browser.more;
+    const int rows = std::max(box.height - 6 - (note ? 1 : 0), 1);
+    browser.page = rows;
+    const std::vector<int> listed = listed_entries(browser);
+    const int count = static_cast<int>(listed.size());
+    keep_highlight_shown(browser, count, rows);
+    const int first_row = y + 4;
+    if (count == 0) {
+        put_text_until(screen, x + 4, first_row, right, "Nothing here matches.", on_dialog(look, StyleRole::Dim));
+    }
+    for (int i = 0; i < rows && browser.top + i < count; ++i) {
+        const int position = browser.top + i;
+        const BrowserEntry& entry = browser.entries[static_cast<std::size_t>(listed[static_cast<std::size_t>(position)])];
+        draw_entry(screen, browser, entry, position == browser.highlight, first_row + i, box, right, look, glyphs.ellipsis);
+        targets.push_back(ClickTarget{x + 2, first_row + i, right - (x + 2), 1, ClickBrowserEntry{position}});
+    }
+    const Style dim = on_dialog(look, StyleRole::Dim);
+    if (browser.top > 0) put_char(screen, right - 1, first_row, glyphs.up_arrow, dim);
+    if (browser.top + rows < count) put_char(screen, right - 1, first_row + rows - 1, glyphs.down_arrow, dim);
+
+    const int note_row = first_row + rows;
+    if (browser.message) {
+        put_text_until(screen, x + 2, note_row, right, *browser.message, on_dialog(look, StyleRole::Bad));
+    } else if (browser.more) {
+        put_text_until(screen, x + 2, note_row, right, "This folder has more entries than are listed; type to narrow it.",
+                       on_dialog(look, StyleRole::Warn));
+    }
+
+    std::vector<Hint> hints;
+    for (const BrowserHint& hint : browser_hints(browser.mode)) hints.push_back(Hint{hint.key, hint.label, hint.press});
+    draw_dialog_hints(screen, x + 2, y + box.height - 2, right, hints, look, targets);
+    return cursor;
+}
+
+}  // namespace kelvo

@@ -1,0 +1,25 @@
+// The file browser's box over the page.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/browser/file_browser.h"
+#include "app/click_target.h"
+#include "ui/glyphs.h"
+#include "ui/render.h"
+#include "ui/screen.h"
+
+namespace kelvo {
+
+// Draws the browser and keeps its page and top for the keys; returns where the terminal cursor
+// goes while the go-to line is open.
+std::optional<CursorPos> draw_file_browser(Screen& screen, FileBrowser& browser, int look, const GlyphSet& glyphs,
+                                           std::vector<ClickTarget>& targets);
+
+// The text fitted to `width` columns keeping its end: the ellipsis and the longest tail of whole
+// characters that fits beside it.
+std::string fit_keeping_end(std::string_view text, std::size_t width, char32_t ellipsis);
+
+}  // namespace kelvo
