@@ -380,7 +380,6 @@ TEST(ImportCommand, TypedNamesAndRefusals) {
         {"/import\\s" + folder + "/my\\snotes.md", "Load my notes.md", ""},
         {"/import\\s" + folder + "/missing.md", "", "Cannot open " + folder + "/missing.md: it does not exist."},
         {"/import\\s" + folder, "", folder + " is a folder, not a file."},
-        {"/import", "", "Importing from the file browser is not available in this version yet."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -396,6 +395,12 @@ TEST(ImportCommand, TypedNamesAndRefusals) {
             EXPECT_EQ(load_menu(app).title, c.title);
         }
     }
+    // Without a name the file browser opens for importing.
+    app.overlay.close();
+    app.editing = false;
+    press(app, "i text:/import Enter");
+    ASSERT_NE(app.overlay.as<FileBrowser>(), nullptr);
+    EXPECT_EQ(app.overlay.as<FileBrowser>()->mode, BrowseMode::Import);
 }
 
 TEST(ImportCommand, BinaryAndForeignTextAreRefused) {

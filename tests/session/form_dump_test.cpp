@@ -47,7 +47,7 @@ TEST(FormDump, TheServerFormAsTypedAndRefused) {
     EXPECT_FALSE(testing::names_in(home.path()).contains(".local"));  // a dump writes nothing
 }
 
-TEST(FormDump, KeysThatLeadToFeaturesStillToComeSaySo) {
+TEST(FormDump, KeysThatOpenBrowsersOrSayWhyNot) {
     TempFolder home;
     struct Case {
         std::string page;
@@ -55,10 +55,11 @@ TEST(FormDump, KeysThatLeadToFeaturesStillToComeSaySo) {
         std::string status;
     };
     const std::vector<Case> cases = {
-        {"chat", "a", "Attaching files is not available in this version yet."},
+        {"chat", "a", "Attach files to your message"},
         {"chat", "c", "The model has not written any code in this chat yet."},
         {"chat", "y", "There is no reply to copy yet."},
-        {"sessions", "i", "Importing chats is not available in this version yet."},
+        {"sessions", "i", "Import a chat or load a file"},
+        {"chat", "Enter text:/attach Enter", "Attach files to your message"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys);

@@ -280,10 +280,9 @@ TEST(SlashCommands, RefusalsBeforeWhatComesLater) {
         {"/run 0", "There is no code in this chat to run.", use_run},
         {"/run last", "There is no code in this chat to run.", use_run},
         {"/code", "The model has not written any code in this chat yet.", ""},  // the list opens
-        {"/import", "Importing from the file browser is not available in this version yet.",
-         "Importing from the file browser is not available in this version yet."},
-        {"/attach notes.txt", "Attaching files is not available in this version yet.",
-         "Attaching files is not available in this version yet."},
+        // A relative name is read from the program's current folder, where there is no such file.
+        {"/attach no-such-notes.txt", "Cannot open no-such-notes.txt: it does not exist.",
+         "Cannot open no-such-notes.txt: it does not exist."},
     };
     for (const Case& c : cases) {
         AppFixture fixture;
@@ -297,6 +296,15 @@ TEST(SlashCommands, RefusalsBeforeWhatComesLater) {
              "2026-01-01T10:00:01");
         type(app, c.typed);
         EXPECT_EQ(status_text(app), c.with_code) << c.typed;
+    }
+    // Without a name, /import and /attach open the file browser.
+    for (const auto& [typed, mode] : {std::pair{"/import", BrowseMode::Import}, std::pair{"/attach", BrowseMode::Attach}}) {
+        AppFixture fixture;
+        App app = fixture.build();
+        type(app, typed);
+        ASSERT_NE(app.overlay.as<FileBrowser>(), nullptr) << typed;
+        EXPECT_EQ(app.overlay.as<FileBrowser>()->mode, mode);
+        EXPECT_EQ(status_text(app), "");
     }
 }
 
