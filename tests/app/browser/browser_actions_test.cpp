@@ -101,6 +101,7 @@ TEST(BrowserActions, ImportingAChatFileChosenInTheBrowser) {
     EXPECT_EQ(status_text(fixture.app).rfind("Imported \"From a file\" (1 messages)", 0), 0u) << status_text(fixture.app);
 
     // Any other text file goes to the load menu.
+    fixture.app.editing = false;
     press(fixture.app, "2 i text:a.md Enter");
     ASSERT_NE(fixture.app.overlay.as<MenuOverlay>(), nullptr);
     EXPECT_EQ(fixture.app.overlay.as<MenuOverlay>()->title, "Load a.md");
