@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app/browser/attach_files.h"
-#include "app_fixture.h"
+#include "app/app_fixture.h"
 
 namespace kelvo {
 namespace {

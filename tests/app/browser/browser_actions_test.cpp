@@ -5,7 +5,7 @@
 
 #include "app/browser/browser_actions.h"
 #include "app/forms/app_forms.h"
-#include "app_fixture.h"
+#include "app/app_fixture.h"
 #include "store/chat_file.h"
 #include "support/scoped_home.h"
 
