@@ -10,7 +10,9 @@
 #include "app/pages/chat_choice.h"
 #include "app/replies.h"
 #include "app/saving.h"
+#include "app/shell_request.h"
 #include "store/identifiers.h"
+#include "text/digit_groups.h"
 #include "text/utf8.h"
 
 namespace kelvo {
@@ -214,7 +216,7 @@ void message_box_key(App& app, const KeyEvent& key) {
     } else if (is_ctrl(key, 'l')) {
         app.redraw_all = true;
     } else if (key.kind == KeyKind::Function && key.number == 2) {
-        app.shell_requested = true;
+        request_shell(app);
     } else if (key.kind == KeyKind::PageUp) {
         scroll_conversation(open, page_of(open));
     } else if (key.kind == KeyKind::PageDown) {
@@ -225,8 +227,9 @@ void message_box_key(App& app, const KeyEvent& key) {
         scroll_conversation(open, 1);
     } else if (key.kind == KeyKind::Down && open.message_box.is_on_last_line()) {
         scroll_conversation(open, -1);
-    } else {
-        open.message_box.apply_key(key);
+    } else if (open.message_box.apply_key(key).cut) {
+        // Part of what the user pasted is gone; they must know before sending the rest.
+        set_status(app, "Pasted text cut to " + group_digits(kMessageBoxLimit) + " characters.", StatusKind::Notice);
     }
 }
 
