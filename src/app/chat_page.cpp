@@ -227,9 +227,13 @@ void message_box_key(App& app, const KeyEvent& key) {
         scroll_conversation(open, 1);
     } else if (key.kind == KeyKind::Down && open.message_box.is_on_last_line()) {
         scroll_conversation(open, -1);
-    } else if (open.message_box.apply_key(key).cut) {
+    } else {
+        const EditResult edited = open.message_box.apply_key(key);
         // Part of what the user pasted is gone; they must know before sending the rest.
-        set_status(app, "Pasted text cut to " + group_digits(kMessageBoxLimit) + " characters.", StatusKind::Notice);
+        if (edited.cut || (key.kind == KeyKind::Paste && key.cut)) {
+            set_status(app, "Pasted text cut to " + group_digits(kMessageBoxLimit) + " characters.",
+                       StatusKind::Notice);
+        }
     }
 }
 
