@@ -2,6 +2,8 @@
 // a file with the chat's newest code block; and the pasted text the message box could not hold.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "app/code/code_app.h"
 #include "app/shell_request.h"
 #include "support/temp_folder.h"
@@ -77,11 +79,17 @@ TEST(ShellRequest, KelvoCodeHoldsTheNewestBlockUnderItsRunName) {
 TEST(ShellRequest, WithoutTheCodeFileTheShellStillOpens) {
     CodeApp code;
     code.reply("```sh\nls\n```");
-    code.app.code_runs.private_folder = code.fixture.folder / "gone";  // cannot be written to
+    // A file where the folder should be: no code file can be written into it.
+    const std::string not_a_folder = code.fixture.folder / "not-a-folder";
+    std::FILE* file = std::fopen(not_a_folder.c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    std::fclose(file);
+    code.app.code_runs.private_folder = not_a_folder;
     press(code.app, "F2");
     ASSERT_TRUE(code.app.hand_over.has_value());
     EXPECT_EQ(variable(*code.app.hand_over, "KELVO_CODE"), std::nullopt);
     EXPECT_EQ(variable(*code.app.hand_over, "KELVO"), "v0.1.1a");
+    code.app.code_runs.private_folder.clear();
 }
 
 TEST(ShellRequest, ADumpHasNoTerminalToGive) {

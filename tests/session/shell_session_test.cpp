@@ -76,7 +76,7 @@ TEST(ShellSession, F2OpensAShellWithTheNewestCodeAndExitComesBackAtTheNewSize) {
     EXPECT_TRUE(std::filesystem::is_empty(run.tmp));  // the code file went with the program
 }
 
-TEST(ShellSession, ACommandShowsItsExitStatusAndARepliesGoesOnMeanwhile) {
+TEST(ShellSession, ACommandShowsItsExitStatusAndAReplyGoesOnMeanwhile) {
     if (!testing::tmux_available()) GTEST_SKIP() << "tmux is not installed";
     DemoRun run;
     TmuxTerminal terminal(run.command(), 100, 30);
@@ -107,7 +107,9 @@ TEST(ShellSession, ACommandShowsItsExitStatusAndARepliesGoesOnMeanwhile) {
     ASSERT_TRUE(terminal.wait_for("This reply is made deliberately slow")) << terminal.screen();
     terminal.send_keys("C-c");
     ASSERT_TRUE(terminal.wait_for("Stopped.")) << terminal.screen();
+    // Escape with q at once would read as Alt-q.
     terminal.send_keys("Escape");
+    ASSERT_TRUE(terminal.wait_for("Enter write")) << terminal.screen();
     terminal.send_keys("q");
     ASSERT_TRUE(terminal.wait_for("ENDED")) << terminal.screen();
     EXPECT_EQ(testing::read_file(run.status), "0\n");
