@@ -107,8 +107,7 @@ struct App {
     bool quit = false;
     bool splash = false;          // the start-up splash screen shows until the next key
     bool splash_preview = false;  // the Settings page shows the splash picture once
-    bool shell_requested = false;  // ! or F2: the main loop hands the terminal to a shell
-    std::optional<HandOverRequest> hand_over;  // a code block to run in a shell on the terminal
+    std::optional<HandOverRequest> hand_over;  // the main loop hands the terminal to a shell
     std::string pending_output;    // written to the terminal after the next frame (the bell, copies)
 
     std::vector<ClickTarget> click_targets;  // of the last drawn frame

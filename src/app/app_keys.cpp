@@ -14,6 +14,7 @@
 #include "app/pages/table_page_keys.h"
 #include "app/page_keys.h"
 #include "app/saving.h"
+#include "app/shell_request.h"
 #include "ui/look_choice.h"
 #include "ui/look_names.h"
 
@@ -126,7 +127,7 @@ bool global_key(App& app, const KeyEvent& key) {
             case '{': change_look(app, -1); return true;
             case '}': change_look(app, 1); return true;
             case '?': open_help(app, page_help(static_cast<int>(app.page))); return true;
-            case '!': app.shell_requested = true; return true;
+            case '!': request_shell(app); return true;
             case 'q': request_quit(app); return true;
             default: return false;
         }
@@ -142,7 +143,7 @@ bool global_key(App& app, const KeyEvent& key) {
                 return true;
             }
             if (key.number == 2) {
-                app.shell_requested = true;
+                request_shell(app);
                 return true;
             }
             return false;

@@ -11,7 +11,9 @@
 #include "app/pages/chat_choice.h"
 #include "app/replies.h"
 #include "app/saving.h"
+#include "app/shell_request.h"
 #include "store/identifiers.h"
+#include "text/digit_groups.h"
 #include "text/utf8.h"
 
 namespace kelvo {
@@ -215,7 +217,7 @@ void message_box_key(App& app, const KeyEvent& key) {
     } else if (is_ctrl(key, 'l')) {
         app.redraw_all = true;
     } else if (key.kind == KeyKind::Function && key.number == 2) {
-        app.shell_requested = true;
+        request_shell(app);
     } else if (key.kind == KeyKind::PageUp) {
         scroll_conversation(open, page_of(open));
     } else if (key.kind == KeyKind::PageDown) {
@@ -227,7 +229,12 @@ void message_box_key(App& app, const KeyEvent& key) {
     } else if (key.kind == KeyKind::Down && open.message_box.is_on_last_line()) {
         scroll_conversation(open, -1);
     } else {
-        open.message_box.apply_key(key);
+        const EditResult edited = open.message_box.apply_key(key);
+        // Part of what the user pasted is gone; they must know before sending the rest.
+        if (edited.cut || (key.kind == KeyKind::Paste && key.cut)) {
+            set_status(app, "Pasted text cut to " + group_digits(kMessageBoxLimit) + " characters.",
+                       StatusKind::Notice);
+        }
     }
 }
 

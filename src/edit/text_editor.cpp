@@ -112,12 +112,13 @@ EditResult TextEditor::paste(std::string_view pasted) {
     if (!is_multi_line()) std::replace(clean.begin(), clean.end(), '\n', ' ');
     const std::size_t count = code_point_count(clean);
     const std::size_t take = std::min(count, room());
-    if (take == 0) return kUsed;
+    const bool cut = take < count;
+    if (take == 0) return EditResult{true, false, cut};
     const std::size_t bytes = take == count ? clean.size() : prefix_bytes(clean, take);
     text_.insert(cursor_, clean, 0, bytes);
     cursor_ += bytes;
     length_ += take;
-    return kChanged;
+    return EditResult{true, true, cut};
 }
 
 EditResult TextEditor::erase(std::size_t begin, std::size_t end) {

@@ -23,6 +23,7 @@ enum class EditorLines : std::uint8_t { Single, Multi };
 struct EditResult {
     bool used = false;
     bool changed = false;  // the text changed, not only the cursor
+    bool cut = false;      // a paste did not fit and only its start went in (or none of it)
 
     bool operator==(const EditResult&) const = default;
 };

@@ -69,4 +69,10 @@ std::optional<Interpreter> choose_interpreter(std::string_view language, const P
     return std::nullopt;
 }
 
+std::string code_file_extension(std::string_view language) {
+    const auto any_program = [](const std::string&) { return true; };
+    const std::optional<Interpreter> chosen = choose_interpreter(language, any_program);
+    return chosen ? chosen->extension : "txt";
+}
+
 }  // namespace kelvo

@@ -23,4 +23,8 @@ using ProgramFound = std::function<bool(const std::string& name)>;
 // here, or whose interpreter is not installed.
 std::optional<Interpreter> choose_interpreter(std::string_view language, const ProgramFound& found);
 
+// The extension the language's code file would get when run, whether or not its program is
+// installed; "txt" for languages that are not run at all.
+std::string code_file_extension(std::string_view language);
+
 }  // namespace kelvo

@@ -7,6 +7,7 @@
 #include "app/saving.h"
 #include "cli/console.h"
 #include "cli/program.h"
+#include "session/hand_over.h"
 #include "session/main_loop.h"
 #include "session/start_app.h"
 #include "term/caps_reader.h"
@@ -40,7 +41,8 @@ int run_interactive(const StartOptions& options) {
     }
 
     JobRunner jobs(run_backend(options.demo, true));
-    const LoopEnd end = MainLoop(*app, terminal, input, jobs).run();
+    const LoopEnd end =
+        MainLoop(*app, terminal, input, jobs, terminal_hand_over_steps(terminal, reader, app->env)).run();
     reader.stop();
     terminal.leave_full_screen();
     end_code_runs(*app);

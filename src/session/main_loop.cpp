@@ -1,6 +1,7 @@
 #include "session/main_loop.h"
 
 #include <exception>
+#include <utility>
 
 #include "app/app_keys.h"
 #include "date/clock.h"
@@ -24,9 +25,9 @@ std::string current_minute(const kelvo::Clock& clock) { return now(clock).substr
 
 }  // namespace
 
-MainLoop::MainLoop(App& app, TerminalSession& terminal, InputChannel& input, JobRunner& jobs)
-    : app_(app), terminal_(terminal), input_(input), jobs_(jobs), last_tick_(Clock::now()), last_size_(Clock::now()),
-      minute_shown_(current_minute(app.clock)) {}
+MainLoop::MainLoop(App& app, TerminalSession& terminal, InputChannel& input, JobRunner& jobs, HandOverSteps hand_over)
+    : app_(app), terminal_(terminal), input_(input), jobs_(jobs), hand_over_steps_(std::move(hand_over)),
+      last_tick_(Clock::now()), last_size_(Clock::now()), minute_shown_(current_minute(app.clock)) {}
 
 void MainLoop::keep_mouse_in_step() {
     if (terminal_.mouse_on() != app_.screen.mouse) terminal_.set_mouse(app_.screen.mouse);
@@ -93,6 +94,10 @@ void MainLoop::tick() {
 
 void MainLoop::check_size() {
     if (Clock::now() - last_size_ < kSizeInterval) return;
+    adopt_window_size();
+}
+
+void MainLoop::adopt_window_size() {
     last_size_ = Clock::now();
     const WindowSize size = window_size();
     if (size.columns != app_.screen_width || size.rows != app_.screen_height) {
@@ -100,6 +105,17 @@ void MainLoop::check_size() {
         app_.screen_height = size.rows;
         redraw_pending_ = true;
     }
+}
+
+void MainLoop::hand_over() {
+    const HandOverRequest request = std::move(*app_.hand_over);
+    app_.hand_over.reset();
+    const StatusMessage back = carry_out_hand_over(request, hand_over_steps_);
+    // The window may have changed while the shell had it, and the screen holds the shell's text.
+    adopt_window_size();
+    renderer_.forget_previous();
+    redraw_pending_ = true;
+    set_status(app_, back.text, back.kind);
 }
 
 LoopEnd MainLoop::run() {
@@ -120,17 +136,7 @@ LoopEnd MainLoop::run() {
         if (apply_waiting_events(app_, jobs_)) redraw_pending_ = true;
         tick();
         check_size();
-        if (app_.shell_requested) {
-            app_.shell_requested = false;
-            set_status(app_, "Opening a shell is not available in this version yet.", StatusKind::Notice);
-            redraw_pending_ = true;
-        }
-        if (app_.hand_over) {
-            // The code file is written and the command line built; the hand-over itself is to come.
-            app_.hand_over.reset();
-            set_status(app_, "Running code in a shell is not available in this version yet.", StatusKind::Notice);
-            redraw_pending_ = true;
-        }
+        if (app_.hand_over) hand_over();
         if (app_.redraw_all) {
             app_.redraw_all = false;
             renderer_.forget_previous();

@@ -9,6 +9,7 @@
 #include "app/app.h"
 #include "jobs/job_runner.h"
 #include "keys/input_decoder.h"
+#include "session/hand_over.h"
 #include "term/input_channel.h"
 #include "term/terminal_session.h"
 #include "ui/render.h"
@@ -22,7 +23,7 @@ struct LoopEnd {
 
 class MainLoop {
 public:
-    MainLoop(App& app, TerminalSession& terminal, InputChannel& input, JobRunner& jobs);
+    MainLoop(App& app, TerminalSession& terminal, InputChannel& input, JobRunner& jobs, HandOverSteps hand_over);
 
     LoopEnd run();
 
@@ -36,11 +37,15 @@ private:
     std::optional<std::string> handle_key_guarded(const KeyEvent& key);
     void tick();
     void check_size();
+    void adopt_window_size();
+    // Gives the terminal to a shell as the application asked, then takes it back.
+    void hand_over();
 
     App& app_;
     TerminalSession& terminal_;
     InputChannel& input_;
     JobRunner& jobs_;
+    HandOverSteps hand_over_steps_;
     InputDecoder decoder_;
     FrameRenderer renderer_;
     bool redraw_pending_ = true;

@@ -192,10 +192,12 @@ TEST(TextEditor, Limit) {
 TEST(TextEditor, MessageBoxLimitCutsAPaste) {
     TextEditor editor(EditorLines::Multi, 200000);
     editor.set_text(std::string(200000 - 5, 'x'));
-    EXPECT_EQ(editor.apply_key(paste("0123456789")), (EditResult{true, true}));
+    // Changed, and cut: the caller tells the user what was left out.
+    EXPECT_EQ(editor.apply_key(paste("0123456789")), (EditResult{true, true, true}));
     EXPECT_EQ(editor.length(), 200000U);
     EXPECT_EQ(editor.text().substr(editor.text().size() - 6), "x01234");
-    EXPECT_EQ(editor.apply_key(paste("z")), (EditResult{true, false}));
+    EXPECT_EQ(editor.apply_key(paste("z")), (EditResult{true, false, true}));
+    EXPECT_EQ(editor.apply_key(paste("")), (EditResult{true, false, false}));
 }
 
 TEST(TextEditor, NoLimitTakesLongPastes) {

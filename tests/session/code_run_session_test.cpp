@@ -1,5 +1,5 @@
 // A code block run in the interactive program: the main loop starts the run, shows its output,
-// answers a shell run, and removes the private folder when the program ends.
+// runs it in a shell on the terminal, and removes the private folder when the program ends.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -48,7 +48,11 @@ TEST(CodeRunSession, OutputShownShellAnsweredFolderRemovedAtTheEnd) {
     terminal.send_keys("s");
     ASSERT_TRUE(terminal.wait_for("where you can watch and type")) << terminal.screen();
     terminal.send_keys("y");
-    ASSERT_TRUE(terminal.wait_for("Running code in a shell is not available in this version yet.")) << terminal.screen();
+    // The code runs on the plain terminal and waits for Enter before the screen comes back.
+    ASSERT_TRUE(terminal.wait_for("The command ended with exit status 0. Press Enter to go back.")) << terminal.screen();
+    EXPECT_NE(terminal.screen().find("hi from block-1.sh"), std::string::npos) << terminal.screen();
+    terminal.send_keys("Enter");
+    ASSERT_TRUE(terminal.wait_for("Back from the shell.")) << terminal.screen();
 
     terminal.send_keys("q");
     ASSERT_TRUE(terminal.wait_for("ENDED")) << terminal.screen();

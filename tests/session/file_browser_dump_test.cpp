@@ -79,8 +79,8 @@ TEST_F(FileBrowserDump, AHugeFolderOpensWithItsNote) {
         ASSERT_GE(fd, 0);
         ::close(fd);
     }
-    // The filter stays while folders change; Esc empties it to show the files.
-    const ProgramRun run = dump(home, "a text:many Enter Esc");
+    // The filter that found the folder is dropped inside it, so its files show.
+    const ProgramRun run = dump(home, "a text:many Enter");
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("This folder has more entries than are listed; type to narrow it."), std::string::npos)
         << run.out;

@@ -22,6 +22,8 @@ void read_folder(FileBrowser& browser, const std::optional<std::string>& name) {
     browser.entries.clear();
     browser.more = false;
     browser.message.reset();
+    // A filter typed to find a folder would hide most of that folder once inside it.
+    browser.filter.clear();
     FolderListing listing = list_folder(browser.folder);
     browser.entries = std::move(listing.entries);
     browser.more = listing.more;

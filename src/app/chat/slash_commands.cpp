@@ -16,6 +16,7 @@
 #include "app/pages/deleting.h"
 #include "app/replies.h"
 #include "app/saving.h"
+#include "app/shell_request.h"
 
 namespace kelvo {
 namespace {
@@ -37,8 +38,11 @@ void close(App& app, std::string_view) { close_current_chat(app); }
 void stop(App& app, std::string_view) { stop_reply(app, app.current_chat); }
 void regenerate(App& app, std::string_view) { regenerate_reply(app, app.current_chat); }
 void quit(App& app, std::string_view) { request_quit(app); }
-// The main loop hands the terminal over, as for F2.
-void shell(App& app, std::string_view) { app.shell_requested = true; }
+// The main loop hands the terminal over, as for F2; only /! takes a command.
+void shell(App& app, std::string_view) { request_shell(app); }
+void shell_command(App& app, std::string_view argument) {
+    request_shell(app, argument.empty() ? std::nullopt : std::optional<std::string>(argument));
+}
 
 void delete_chat(App& app, std::string_view) {
     const Chat& chat = app.current().chat;
@@ -96,7 +100,7 @@ constexpr auto kCommands = std::to_array<Command>({
     {"run", run_command_block},
     {"shell", shell},
     {"sh", shell},
-    {"!", shell},
+    {"!", shell_command},
     {"look", look_command},
     {"colors", look_command},
     {"colours", look_command},

@@ -1,6 +1,7 @@
 #include "app/code/code_runs.h"
 
 #include "app/code/code_menu.h"
+#include "app/shell_request.h"
 #include "jobs/captured_run.h"
 #include "jobs/code_blocks.h"
 #include "jobs/code_files.h"
@@ -25,16 +26,6 @@ std::optional<CodeBlock> block_of(const App& app, int block) {
     std::vector<CodeBlock> blocks = chat_code_blocks(app.current().chat);
     if (block < 0 || block >= static_cast<int>(blocks.size())) return std::nullopt;
     return std::move(blocks[static_cast<std::size_t>(block)]);
-}
-
-// The folder is made once and kept for the rest of the run.
-Result<std::string> private_folder(App& app) {
-    if (app.code_runs.private_folder.empty()) {
-        Result<std::string> made = make_private_folder(temporary_root(app.env.text("TMPDIR")));
-        if (!made) return made;
-        app.code_runs.private_folder = made.value();
-    }
-    return app.code_runs.private_folder;
 }
 
 std::vector<std::string> split_output_lines(const std::string& text) {
@@ -87,6 +78,16 @@ std::optional<RunnableBlock> runnable_block(App& app, int block, bool say_why_no
 
 }  // namespace
 
+// The folder is made once and kept for the rest of the run.
+Result<std::string> private_folder(App& app) {
+    if (app.code_runs.private_folder.empty()) {
+        Result<std::string> made = make_private_folder(temporary_root(app.env.text("TMPDIR")));
+        if (!made) return made;
+        app.code_runs.private_folder = made.value();
+    }
+    return app.code_runs.private_folder;
+}
+
 void ask_to_run_code(App& app, int block, bool in_shell) {
     const std::optional<RunnableBlock> runnable = runnable_block(app, block, true);
     if (!runnable) return;
@@ -133,7 +134,7 @@ void run_code_block(App& app, int block, bool in_shell) {
         std::vector<std::string> words = {interpreter.program};
         words.insert(words.end(), interpreter.arguments.begin(), interpreter.arguments.end());
         words.push_back(*file);
-        app.hand_over = HandOverRequest{shell_command_line(words), {{"KELVO_CODE", *file}}};
+        request_code_run_in_shell(app, shell_command_line(words), *file);
         return;
     }
     CodeRunState& runs = app.code_runs;

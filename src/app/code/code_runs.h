@@ -6,8 +6,13 @@
 
 #include "app/app.h"
 #include "jobs/job_event.h"
+#include "result.h"
 
 namespace kelvo {
+
+// The private folder code files are written to: made on first use, then the same for the rest
+// of the run. The failure is the system's text.
+Result<std::string> private_folder(App& app);
 
 // r, s and /run: refuses in demo mode and for languages nothing here can run, else asks
 // "Run this code?". The block counts from 0 over the chat's blocks.

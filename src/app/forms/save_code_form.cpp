@@ -11,17 +11,6 @@
 #include "text/utf8.h"
 
 namespace kelvo {
-namespace {
-
-// The extension the language's code file would get when run, whether or not its program is
-// installed; "txt" for languages that are not run at all.
-std::string code_file_extension(std::string_view language) {
-    const auto any_program = [](const std::string&) { return true; };
-    const std::optional<Interpreter> interpreter = choose_interpreter(language, any_program);
-    return interpreter ? interpreter->extension : "txt";
-}
-
-}  // namespace
 
 void open_save_code_form(App& app, int block) {
     const std::vector<CodeBlock> blocks = chat_code_blocks(app.current().chat);

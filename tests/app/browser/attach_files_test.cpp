@@ -73,11 +73,11 @@ TEST(AttachFiles, LimitsAndRefusals) {
          "Attached 2 files, but: At most 10 files go with one message."},
         {"none when full", 10, 1, {{"1.txt", "1"}}, {}, "At most 10 files go with one message."},
         {"too long a file is skipped", 0, 1, {{"big.txt", big}, {"small.txt", "s"}}, {"small.txt"},
-         "Attached 1 file, but: big.txt is 250,000 bytes; the most that can be loaded is 200,000. Cut it down and try again."},
+         "Attached 1 file, but: {dir}/big.txt is 250,000 bytes; the most that can be loaded is 200,000. Cut it down and try again."},
         {"a binary file", 0, 1, {{"bin.dat", std::string("a\0b", 3)}}, {},
-         "bin.dat looks like a binary file, not text."},
+         "{dir}/bin.dat looks like a binary file, not text."},
         {"the later failure is told", 0, 1, {{"bin.dat", std::string("\0", 1)}, {"ok.md", "ok"}, {"bad.txt", "\xff"}},
-         {"ok.md"}, "Attached 1 file, but: bad.txt is not UTF-8 text (it may be a binary file, or use another character set)."},
+         {"ok.md"}, "Attached 1 file, but: {dir}/bad.txt is not UTF-8 text (it may be a binary file, or use another character set)."},
         {"all text together", 3, 199000, {{"a.txt", std::string(3001, 'a')}, {"b.txt", "b"}}, {},
          "a.txt would make the attached text longer than 600,000 bytes. Send what is attached first."},
         {"stops at the total", 0, 1,
@@ -97,7 +97,10 @@ TEST(AttachFiles, LimitsAndRefusals) {
         std::vector<std::string> names = fixture.attached_names();
         names.erase(names.begin(), names.begin() + c.already);
         EXPECT_EQ(names, c.attached);
-        EXPECT_EQ(status_text(fixture.app), c.status);
+        // Reading problems name the file by its path; the rest by its name.
+        std::string status = c.status;
+        if (const auto at = status.find("{dir}"); at != std::string::npos) status.replace(at, 5, fixture.folder.path());
+        EXPECT_EQ(status_text(fixture.app), status);
         EXPECT_EQ(fixture.app.status->kind, c.kind);
         EXPECT_EQ(fixture.app.editing, !c.attached.empty());
     }

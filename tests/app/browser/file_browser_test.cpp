@@ -160,6 +160,15 @@ TEST_F(FileBrowserKeys, EnteringAndLeavingFolders) {
     EXPECT_EQ(other.folder, folder.path());
 }
 
+TEST_F(FileBrowserKeys, AFilterTypedToFindAFolderIsGoneInsideIt) {
+    FileBrowser browser = open(BrowseMode::Import);
+    press(browser, ch(U'b'));
+    EXPECT_EQ(highlighted(browser), "b");
+    press(browser, key(KeyKind::Enter));
+    EXPECT_EQ(browser.filter, "");
+    EXPECT_EQ(listed(browser), (std::vector<std::string>{"..", "inner", "deep.txt"}));
+}
+
 TEST_F(FileBrowserKeys, MarkedFilesAreChosenInPathOrderAcrossFolders) {
     FileBrowser browser = open();
     press(browser, key(KeyKind::Down));  // A.txt

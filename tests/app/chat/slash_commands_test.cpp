@@ -154,9 +154,9 @@ TEST(SlashCommands, SaveQuitAndShell) {
     EXPECT_NE(testing::read_file(app.chats.path_of(app.current().chat.id)).find("hello"), std::string::npos);
 
     for (const char* shell : {"/shell", "/sh", "/! ls -l"}) {
-        app.shell_requested = false;
+        app.hand_over.reset();
         type(app, shell);
-        EXPECT_TRUE(app.shell_requested) << shell;
+        EXPECT_TRUE(app.hand_over.has_value()) << shell;
     }
     for (const char* quit : {"/quit", "/exit", "/Q"}) {
         App quitting = fixture.build();
