@@ -14,13 +14,14 @@ extern char** environ;
 namespace kelvo {
 namespace {
 
-// The signals whose handling is set aside while the shell owns the terminal.
-constexpr int kTerminalSignals[] = {SIGINT, SIGQUIT, SIGTSTP};
+// The signals whose handling is set aside while the shell owns the terminal: its keys, and those
+// sent for touching the terminal from the background (taking it back from the shell does that).
+constexpr int kTerminalSignals[] = {SIGINT, SIGQUIT, SIGTSTP, SIGTTIN, SIGTTOU};
 
-// Ignores the terminal's keyboard signals for as long as it lives, then puts them back.
-class KeyboardSignalsIgnored {
+// Ignores the terminal's signals for as long as it lives, then puts them back.
+class TerminalSignalsIgnored {
 public:
-    KeyboardSignalsIgnored() {
+    TerminalSignalsIgnored() {
         struct sigaction ignore {};
         ignore.sa_handler = SIG_IGN;
         sigemptyset(&ignore.sa_mask);
@@ -28,13 +29,13 @@ public:
             ::sigaction(kTerminalSignals[i], &ignore, &saved_[i]);
         }
     }
-    ~KeyboardSignalsIgnored() {
+    ~TerminalSignalsIgnored() {
         for (std::size_t i = 0; i < std::size(kTerminalSignals); ++i) {
             ::sigaction(kTerminalSignals[i], &saved_[i], nullptr);
         }
     }
-    KeyboardSignalsIgnored(const KeyboardSignalsIgnored&) = delete;
-    KeyboardSignalsIgnored& operator=(const KeyboardSignalsIgnored&) = delete;
+    TerminalSignalsIgnored(const TerminalSignalsIgnored&) = delete;
+    TerminalSignalsIgnored& operator=(const TerminalSignalsIgnored&) = delete;
 
 private:
     struct sigaction saved_[std::size(kTerminalSignals)] {};
@@ -45,6 +46,9 @@ std::vector<std::string> process_environment() {
     for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) entries.emplace_back(*entry);
     return entries;
 }
+
+// True when this program's process group is the one the terminal sends its keys to.
+bool owns_terminal() { return ::isatty(STDIN_FILENO) == 1 && ::tcgetpgrp(STDIN_FILENO) == ::getpgrp(); }
 
 std::vector<char*> pointers(std::vector<std::string>& words) {
     std::vector<char*> list;
@@ -101,10 +105,18 @@ ShellOutcome run_shell(const ShellCommand& command) {
     sigset_t none;
     sigemptyset(&none);
     posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    short flags = POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK;
+    // The shell gets a process group of its own and the terminal's keys with it, so Ctrl-C in the
+    // shell reaches only what runs there, never the transfers this program has running meanwhile.
+    const bool hand_terminal = owns_terminal();
+    if (hand_terminal) {
+        flags |= POSIX_SPAWN_SETPGROUP;
+        posix_spawnattr_setpgroup(&attributes, 0);
+    }
+    posix_spawnattr_setflags(&attributes, flags);
 
     ShellOutcome outcome;
-    const KeyboardSignalsIgnored ignored;
+    const TerminalSignalsIgnored ignored;
     pid_t pid = -1;
     const int started = ::posix_spawnp(&pid, argv[0], nullptr, &attributes, argv.data(), envp.data());
     posix_spawnattr_destroy(&attributes);
@@ -112,6 +124,17 @@ ShellOutcome run_shell(const ShellCommand& command) {
         outcome.start_error = error_text(started);
         return outcome;
     }
+    if (hand_terminal) {
+        ::setpgid(pid, pid);  // already done in the child; this closes the race either way
+        ::tcsetpgrp(STDIN_FILENO, pid);
+    }
+    // Whatever happens to the shell, the terminal comes back to this program before it goes on.
+    struct TerminalTakenBack {
+        bool active;
+        ~TerminalTakenBack() {
+            if (active) ::tcsetpgrp(STDIN_FILENO, ::getpgrp());
+        }
+    } const taken_back{hand_terminal};
     for (;;) {
         int status = 0;
         const pid_t ended = ::waitpid(pid, &status, WUNTRACED);
@@ -120,8 +143,9 @@ ShellOutcome run_shell(const ShellCommand& command) {
             return outcome;  // lost track of it: treat as not ended normally
         }
         if (WIFSTOPPED(status)) {
-            // A stopped program would leave nobody at the terminal to continue it.
-            ::kill(pid, SIGCONT);
+            // A stopped program would leave nobody at the terminal to continue it. (It may also
+            // have read the terminal before it was handed over.)
+            ::kill(hand_terminal ? -pid : pid, SIGCONT);
             continue;
         }
         if (WIFEXITED(status)) {

@@ -36,8 +36,9 @@ std::vector<std::string> merged_environment(const std::vector<std::string>& base
                                             const std::vector<std::pair<std::string, std::string>>& pairs);
 
 // Runs the command with standard input, output and error inherited (the terminal) and waits for
-// it. Meanwhile this program ignores the terminal's interrupt, quit and stop keys, which are
-// meant for the shell; the shell itself gets the default handling of every signal.
+// it. When this program has the terminal, the shell runs in a process group of its own that gets
+// the terminal until it ends, so the interrupt, quit and stop keys reach only the shell; they are
+// ignored here meanwhile all the same. The shell gets the default handling of every signal.
 ShellOutcome run_shell(const ShellCommand& command);
 
 }  // namespace kelvo

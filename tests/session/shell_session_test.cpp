@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <sstream>
 #include <thread>
 
 #include "support/run_binary.h"
@@ -108,6 +109,47 @@ TEST(ShellSession, ACommandShowsItsExitStatusAndAReplyGoesOnMeanwhile) {
     terminal.send_keys("C-c");
     ASSERT_TRUE(terminal.wait_for("Stopped.")) << terminal.screen();
     // Escape with q at once would read as Alt-q.
+    terminal.send_keys("Escape");
+    ASSERT_TRUE(terminal.wait_for("Enter write")) << terminal.screen();
+    terminal.send_keys("q");
+    ASSERT_TRUE(terminal.wait_for("ENDED")) << terminal.screen();
+    EXPECT_EQ(testing::read_file(run.status), "0\n");
+    EXPECT_EQ(testing::read_file(run.after), testing::read_file(run.before));
+}
+
+// Ctrl-C in a command must not reach this program's process group, where its transfers run.
+TEST(ShellSession, ACommandHasTheTerminalInAProcessGroupOfItsOwn) {
+    if (!testing::tmux_available()) GTEST_SKIP() << "tmux is not installed";
+    DemoRun run;
+    const std::string groups = run.folder / "groups";
+    TmuxTerminal terminal(run.command(), 100, 30);
+    ASSERT_TRUE(terminal.started());
+    ASSERT_TRUE(terminal.wait_for("Parsing a configuration file")) << terminal.screen();
+
+    // The command's group and the terminal's foreground group, then the group of the program.
+    terminal.send_keys("Enter");
+    terminal.send_keys("/! echo $(cut -d' ' -f5,8 /proc/$$/stat) $(cut -d' ' -f5 /proc/$PPID/stat) > " + groups, true);
+    terminal.send_keys("Enter");
+    ASSERT_TRUE(terminal.wait_for("exit status 0. Press Enter to go back.")) << terminal.screen();
+    std::istringstream words(testing::read_file(groups));
+    std::string own, foreground, program;
+    words >> own >> foreground >> program;
+    EXPECT_FALSE(own.empty());
+    EXPECT_EQ(own, foreground);
+    EXPECT_NE(own, program);
+    terminal.send_keys("Enter");
+    ASSERT_TRUE(terminal.wait_for("Back from the shell.")) << terminal.screen();
+
+    // Ctrl-C ends the command; the program takes the terminal back and reads its keys again.
+    terminal.send_keys("Enter");
+    terminal.send_keys("/! sleep 30", true);
+    terminal.send_keys("Enter");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    terminal.send_keys("C-c");
+    ASSERT_TRUE(terminal.wait_for("[Kelvo] The command was ended by a signal. Press Enter to go back."))
+        << terminal.screen();
+    terminal.send_keys("Enter");
+    ASSERT_TRUE(terminal.wait_for("Back from the shell.")) << terminal.screen();
     terminal.send_keys("Escape");
     ASSERT_TRUE(terminal.wait_for("Enter write")) << terminal.screen();
     terminal.send_keys("q");
