@@ -1,6 +1,8 @@
 #include "cli/program.h"
 
+#include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <unistd.h>
 
 #include "cli/console.h"
@@ -9,6 +11,8 @@
 #include "cli/texts.h"
 #include "session/dump_run.h"
 #include "session/interactive_run.h"
+#include "store/lock_file.h"
+#include "term/restore_guard.h"
 
 namespace kelvo {
 namespace {
@@ -19,22 +23,24 @@ int print_informational(const std::string& text) {
     return kExitError;
 }
 
-
-int run_restore_guard(const std::vector<std::string>& args) {
+// Only the session starts the guard, with exactly these arguments.
+int restore_guard_mode(const std::vector<std::string>& args) {
     if (args.size() != 4) {
         print_usage_error("--restore-guard is an internal option and cannot be used like this");
         return kExitUsage;
     }
-    print_error("the restore guard is not part of this build yet");
-    return kExitError;
+    const std::optional<std::uint32_t> session_pid = parse_process_number(args[3]);
+    if (!session_pid) {
+        print_usage_error("--restore-guard: bad process number");
+        return kExitUsage;
+    }
+    return run_restore_guard(args[1], args[2], *session_pid);
 }
-
-
 
 }  // namespace
 
 int run_kelvo(const std::vector<std::string>& args) {
-    if (!args.empty() && args[0] == "--restore-guard") return run_restore_guard(args);
+    if (!args.empty() && args[0] == kRestoreGuardOption) return restore_guard_mode(args);
 
     const bool posixly_correct = std::getenv("POSIXLY_CORRECT") != nullptr;
     Result<StartOptions> parsed = parse_command_line(args, posixly_correct);

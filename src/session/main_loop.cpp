@@ -1,12 +1,13 @@
 #include "session/main_loop.h"
 
-#include <exception>
 #include <utility>
 
 #include "app/app_keys.h"
 #include "date/clock.h"
 #include "screens/app_screen.h"
+#include "session/crash_handling.h"
 #include "session/settle.h"
+#include "sys/internal_failure.h"
 #include "term/terminal_output.h"
 #include "term/window_size.h"
 
@@ -18,7 +19,6 @@ constexpr auto kTickInterval = std::chrono::milliseconds(250);
 constexpr auto kSizeInterval = std::chrono::seconds(1);
 constexpr auto kWaitWithFrameOwed = std::chrono::milliseconds(10);
 constexpr auto kIdleWait = std::chrono::milliseconds(40);
-constexpr int kInternalErrorsTolerated = 2;
 
 // "YYYY-MM-DDTHH:MM": changes once a minute, by the clock or the fixed test time.
 std::string current_minute(const kelvo::Clock& clock) { return now(clock).substr(0, 16); }
@@ -39,8 +39,9 @@ std::optional<std::string> MainLoop::draw_if_due() {
     std::optional<CursorPos> cursor;
     try {
         cursor = draw_app(app_, screen);
-    } catch (const std::exception& failure) {
-        return std::string("drawing failed: ") + failure.what();
+    } catch (...) {
+        record_caught_failure();
+        return "drawing failed; see " + report_internal_failure(app_, "drawing the screen");
     }
     write_terminal(renderer_.render(std::move(screen), cursor, app_.caps.true_colour));
     redraw_pending_ = false;
@@ -56,15 +57,9 @@ std::optional<std::string> MainLoop::draw_if_due() {
 std::optional<std::string> MainLoop::handle_key_guarded(const KeyEvent& key) {
     try {
         handle_key(app_, key);
-    } catch (const std::exception& failure) {
-        // A broken invariant costs the action, not the session, unless it keeps happening.
-        if (internal_errors_ >= kInternalErrorsTolerated) {
-            return std::string("repeated internal errors; the last while handling the key ") + key_name(key) + ": " +
-                   failure.what();
-        }
-        ++internal_errors_;
-        set_status(app_, std::string("Internal error: that action was not completed. Details: ") + failure.what(),
-                   StatusKind::Problem);
+    } catch (...) {
+        record_caught_failure();
+        return after_key_failure(app_, key, internal_errors_);
     }
     return std::nullopt;
 }

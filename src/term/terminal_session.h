@@ -33,7 +33,7 @@ struct TerminalAccess {
     std::function<void()> finish_guard;
 };
 
-// stty on standard input and write_terminal; no restore guard yet.
+// stty on standard input and write_terminal, without a restore guard (see guarded_terminal).
 TerminalAccess real_terminal();
 
 enum class LeaveReason {

@@ -73,4 +73,6 @@ void TmuxTerminal::resize(int columns, int rows) const {
     tmux("resize-window -x " + std::to_string(columns) + " -y " + std::to_string(rows));
 }
 
+bool TmuxTerminal::alternate_screen() const { return tmux("display-message -p '#{alternate_on}'") == "1\n"; }
+
 }  // namespace kelvo::testing

@@ -22,6 +22,8 @@ public:
     // tmux key names: "q", "Escape", "Tab", "C-c", or literal text with `literal`.
     void send_keys(const std::string& keys, bool literal = false) const;
     void resize(int columns, int rows) const;
+    // Whether the program in the pane has switched to the alternate screen.
+    bool alternate_screen() const;
 
 private:
     std::string tmux(const std::string& arguments) const;
