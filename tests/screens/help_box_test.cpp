@@ -120,6 +120,22 @@ TEST(HelpBox, AFormsHelpListsItsFieldsAndClicksBesideTheBoxDoNothing) {
     EXPECT_TRUE(std::holds_alternative<ClickNothing>(target->action));
 }
 
+TEST(HelpBox, AClickOnThePageBesideTheBoxDoesNothing) {
+    AppFixture fixture;
+    App app = unicode_app(fixture);
+    app.screen.mouse = true;
+    press(app, "2 ?");
+    draw(app, 100, 30);
+    // The sidebar's Chat entry lies left of the box.
+    handle_key(app, KeyEvent::mouse(MouseAction::Click, 2, 3));
+    EXPECT_EQ(app.page, Page::Sessions);
+    ASSERT_TRUE(app.overlay.as<HelpOverlay>());
+    press(app, "Esc");
+    draw(app, 100, 30);
+    handle_key(app, KeyEvent::mouse(MouseAction::Click, 2, 3));
+    EXPECT_EQ(app.page, Page::Chat);  // the same click without the help
+}
+
 TEST(HelpBox, ASmallWindowStillDrawsTheFirstLinesWithinTheBox) {
     AppFixture fixture;
     App app = unicode_app(fixture);
