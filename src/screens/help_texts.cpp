@@ -280,6 +280,7 @@ constexpr std::array<HelpText, 20> kTexts{{
     {"Reading text", "", kReadingText},
     {"Asking first", "", kAskingFirst},
 }};
+static_assert(kTexts.size() == static_cast<std::size_t>(HelpTopic::AskingFirst) + 1);
 
 }  // namespace
 

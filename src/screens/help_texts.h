@@ -17,7 +17,7 @@ struct HelpText {
     std::span<const HelpTextRow> rows;
 };
 
-// Every section the help can show, in no particular order; which ones a help context shows is
+// Every section the help can show; which ones a help context shows, and in what order, is
 // decided by help_sections.
 enum class HelpTopic {
     ChatPage,
