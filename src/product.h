@@ -6,6 +6,7 @@ namespace kelvo {
 
 inline constexpr const char* kCommandName = "kelvo";
 inline constexpr const char* kProductName = "Kelvo";
+inline constexpr const char* kMakerName = "Loomwright";
 inline constexpr const char* kShortVersion = "v0.1.1a";
 inline constexpr const char* kLongVersion = "0.1.1-alpha";
 inline constexpr const char* kBuildDate = "2026-10-23";

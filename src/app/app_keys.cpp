@@ -13,6 +13,7 @@
 #include "app/pages/settings_page.h"
 #include "app/pages/table_page_keys.h"
 #include "app/page_keys.h"
+#include "app/replies.h"
 #include "app/saving.h"
 #include "app/shell_request.h"
 #include "ui/look_choice.h"
@@ -263,6 +264,12 @@ void request_quit(App& app) {
             QuitUnsaved{}};
         return;
     }
+    app.quit = true;
+}
+
+void quit_now(App& app) {
+    for (std::size_t i = 0; i < app.open_chats.size(); ++i) stop_reply(app, i);
+    retry_failed_saves(app);
     app.quit = true;
 }
 

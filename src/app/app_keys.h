@@ -15,4 +15,8 @@ void open_help(App& app, HelpContext context);
 // q and Ctrl-C: quits, asking first when replies are arriving or saves failed.
 void request_quit(App& app);
 
+// Quits without asking (the program was told to end from outside): arriving replies stop and
+// keep what has arrived, and failed saves are tried once more.
+void quit_now(App& app);
+
 }  // namespace kelvo

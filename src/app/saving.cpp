@@ -9,6 +9,12 @@ std::string save_failure_text(const SaveFailures& failures) {
     return first ? "NOT SAVED (" + first->kind + "): " + first->message : std::string();
 }
 
+void reload_chat_list(App& app) {
+    ChatListing listing = app.chats.list(now(app.clock));
+    app.chat_list = std::move(listing.chats);
+    app.unreadable_chats = std::move(listing.unreadable);
+}
+
 void update_chat_list(App& app, const Chat& chat) {
     std::erase_if(app.chat_list, [&](const ChatSummary& row) { return row.id == chat.id; });
     app.chat_list.push_back(summarize(chat));

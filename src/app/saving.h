@@ -27,6 +27,9 @@ void save_everything(App& app);
 // "NOT SAVED ({kind}): {message}" for the first failure in sorted order, or "" when none.
 std::string save_failure_text(const SaveFailures& failures);
 
+// Reads the chat folder again: the saved-chat list and the files that could not be read.
+void reload_chat_list(App& app);
+
 // Replaces (or adds) the chat's row in the saved-chat list and sorts the list again.
 void update_chat_list(App& app, const Chat& chat);
 

@@ -6,6 +6,7 @@
 #include "screens/chat_view.h"
 #include "screens/dialogs.h"
 #include "screens/file_browser.h"
+#include "screens/help_box.h"
 #include "screens/page_frame.h"
 #include "screens/settings_page.h"
 #include "screens/splash.h"
@@ -18,8 +19,8 @@ namespace {
 
 // Returns where the terminal cursor goes while the overlay has the keys (a form's text field).
 std::optional<CursorPos> draw_overlay(App& app, Screen& screen, int look, const GlyphSet& glyphs) {
-    if (const HelpOverlay* help = app.overlay.as<HelpOverlay>()) {
-        draw_help_box(screen, *help, look, glyphs);
+    if (HelpOverlay* help = app.overlay.as<HelpOverlay>()) {
+        draw_help_box(screen, *help, look, glyphs, app.click_targets);
     } else if (const ConfirmOverlay* confirm = app.overlay.as<ConfirmOverlay>()) {
         draw_confirm_dialog(screen, *confirm, look, glyphs, app.click_targets);
     } else if (TextViewOverlay* view = app.overlay.as<TextViewOverlay>()) {

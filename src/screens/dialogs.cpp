@@ -147,29 +147,6 @@ void draw_text_view(Screen& screen, TextViewOverlay& view, int look, const Glyph
 
 namespace kelvo {
 
-std::string help_title(HelpContext context) {
-    static const char* const kTitles[] = {
-        "Help: Chat",    "Help: Sessions",          "Help: Servers",         "Help: Models",
-        "Help: Summary", "Help: Checks",            "Help: Settings",        "Help: writing a message",
-        "Help: this form", "Help: choosing files",  "Help: this menu",       "Help: code blocks",
-        "Help: reading text", "Help: asking first",
-    };
-    return kTitles[static_cast<int>(context)];
-}
-
-void draw_help_box(Screen& screen, const HelpOverlay& help, int look, const GlyphSet& glyphs) {
-    const int width = std::min(96, std::max(10, std::min(std::max(screen.width() - 6, 40), screen.width() - 2)));
-    const int height = std::max(5, std::min(std::max(screen.height() - 4, 8), screen.height() - 2));
-    const BoxRect box = centred(screen, width, height);
-    draw_dialog_box(screen, box, help_title(help.context), look, glyphs);
-    put_text_until(screen, box.column + 2, box.row + 1, box.column + width - 2, "Esc, q or F1 closes this help.",
-                   on_dialog(look, StyleRole::Dim));
-}
-
-}  // namespace kelvo
-
-namespace kelvo {
-
 void draw_menu(Screen& screen, MenuOverlay& menu, int look, const GlyphSet& glyphs, std::vector<ClickTarget>& targets) {
     const bool code_blocks = std::holds_alternative<CodeBlockMenu>(menu.action);
     const int count = static_cast<int>(menu.entries.size());

@@ -28,13 +28,6 @@ void draw_menu(Screen& screen, MenuOverlay& menu, int look, const GlyphSet& glyp
 std::optional<CursorPos> draw_form_overlay(Screen& screen, FormOverlay& overlay, int look, const GlyphSet& glyphs,
                                            std::vector<ClickTarget>& targets);
 
-// "Help: Chat", "Help: writing a message", ...
-std::string help_title(HelpContext context);
-
-// The help box with its title; the texts of each context are not written yet, so it says how
-// to close it.
-void draw_help_box(Screen& screen, const HelpOverlay& help, int look, const GlyphSet& glyphs);
-
 // The text view; cuts its scroll offset to the last page and stores it back.
 void draw_text_view(Screen& screen, TextViewOverlay& view, int look, const GlyphSet& glyphs,
                     std::vector<ClickTarget>& targets);

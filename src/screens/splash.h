@@ -6,7 +6,7 @@
 
 namespace kelvo {
 
-// The name, the maker and the version, centred, over the look's normal style.
+// The picture (or a box) with the name, the maker and the version, over the look's normal style.
 void draw_splash(const App& app, Screen& screen);
 
 }  // namespace kelvo

@@ -14,6 +14,7 @@
 #include "sys/internal_failure.h"
 #include "term/caps_reader.h"
 #include "term/keyboard_reader.h"
+#include "term/outside_signals.h"
 #include "term/restore_guard.h"
 #include "term/window_size.h"
 
@@ -34,14 +35,20 @@ int run_session(App& app, TerminalSession& terminal, const StartOptions& options
         return kExitError;
     }
 
+    // Without it, kill or a closed terminal would leave the terminal raw and the replies unsaved;
+    // the session goes on without it rather than not at all.
+    OutsideSignals signals;
+    [[maybe_unused]] const Status watching = signals.start(input);
+
     JobRunner jobs(run_backend(options.demo, true));
     const LoopEnd end =
         MainLoop(app, terminal, input, jobs, terminal_hand_over_steps(terminal, reader, app.env)).run();
+    signals.stop();
     reader.stop();
     terminal.leave_full_screen();
     end_code_runs(app);
 
-    int status = kExitSuccess;
+    int status = end.signal_number ? exit_status_for_signal(*end.signal_number) : kExitSuccess;
     if (end.failure) {
         print_error(*end.failure);
         status = kExitError;

@@ -19,6 +19,7 @@ constexpr auto kTickInterval = std::chrono::milliseconds(250);
 constexpr auto kSizeInterval = std::chrono::seconds(1);
 constexpr auto kWaitWithFrameOwed = std::chrono::milliseconds(10);
 constexpr auto kIdleWait = std::chrono::milliseconds(40);
+constexpr auto kSignalAfterEnd = std::chrono::milliseconds(200);
 
 // "YYYY-MM-DDTHH:MM": changes once a minute, by the clock or the fixed test time.
 std::string current_minute(const kelvo::Clock& clock) { return now(clock).substr(0, 16); }
@@ -113,19 +114,35 @@ void MainLoop::hand_over() {
     set_status(app_, back.text, back.kind);
 }
 
+LoopEnd MainLoop::end_at_once(std::optional<int> signal_number) {
+    // What has arrived of the replies is taken in first, so it is kept.
+    apply_waiting_events(app_, jobs_);
+    quit_now(app_);
+    return LoopEnd{std::nullopt, signal_number};
+}
+
 LoopEnd MainLoop::run() {
     while (!app_.quit) {
         keep_mouse_in_step();
-        if (std::optional<std::string> failure = draw_if_due()) return LoopEnd{failure};
+        if (std::optional<std::string> failure = draw_if_due()) return LoopEnd{failure, std::nullopt};
 
         const std::optional<InputMessage> message = input_.receive(redraw_pending_ ? kWaitWithFrameOwed : kIdleWait);
         if (message && message->kind == InputMessage::Kind::Bytes) {
-            if (std::optional<std::string> failure = handle_bytes(message->text)) return LoopEnd{failure};
+            if (std::optional<std::string> failure = handle_bytes(message->text)) return LoopEnd{failure, std::nullopt};
             if (app_.quit) break;
+        } else if (message && message->kind == InputMessage::Kind::Signal) {
+            return end_at_once(message->signal_number);
         } else if (message) {
-            break;  // the end of input or a read error ends the session as a quit
+            // The end of input or a read error (the terminal went away): nobody is left to ask.
+            // A closed terminal also sends a hang-up signal, which may follow just behind.
+            std::optional<int> signal_number;
+            if (std::optional<InputMessage> next = input_.receive(kSignalAfterEnd);
+                next && next->kind == InputMessage::Kind::Signal) {
+                signal_number = next->signal_number;
+            }
+            return end_at_once(signal_number);
         } else if (std::optional<KeyEvent> esc = flush_escape(decoder_)) {
-            if (std::optional<std::string> failure = handle_key_guarded(*esc)) return LoopEnd{failure};
+            if (std::optional<std::string> failure = handle_key_guarded(*esc)) return LoopEnd{failure, std::nullopt};
             redraw_pending_ = true;
         }
         if (apply_waiting_events(app_, jobs_)) redraw_pending_ = true;

@@ -19,6 +19,7 @@ namespace kelvo {
 // Why the loop ended; a message means the run failed.
 struct LoopEnd {
     std::optional<std::string> failure;
+    std::optional<int> signal_number;  // ended by a signal from outside
 };
 
 class MainLoop {
@@ -40,6 +41,8 @@ private:
     void adopt_window_size();
     // Gives the terminal to a shell as the application asked, then takes it back.
     void hand_over();
+    // Ends the session without asking anything, keeping what the replies have brought.
+    LoopEnd end_at_once(std::optional<int> signal_number);
 
     App& app_;
     TerminalSession& terminal_;

@@ -5,8 +5,6 @@
 namespace kelvo {
 namespace {
 
-constexpr int kMonoWhite = 10;
-
 int wrap_look(long long look) {
     const long long wrapped = look % kLookCount;
     return static_cast<int>(wrapped < 0 ? wrapped + kLookCount : wrapped);

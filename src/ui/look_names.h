@@ -9,6 +9,8 @@
 namespace kelvo {
 
 inline constexpr int kLookCount = 15;
+// Mono white: the terminal's own colours only, the look NO_COLOR forces.
+inline constexpr int kMonoWhite = 10;
 
 struct LookInfo {
     const char* name;

@@ -41,8 +41,7 @@ TEST(FormDump, TheServerFormAsTypedAndRefused) {
         SCOPED_TRACE(c.keys);
         const ProgramRun run = dump(home, c.page, c.keys);
         ASSERT_EQ(run.status, 0) << run.err;
-        for (const std::string& text : c.shown) EXPECT_NE(run.out.find(text), std::string::npos) << text << "\n" << run.out;
-        for (const std::string& text : c.hidden) EXPECT_EQ(run.out.find(text), std::string::npos) << text << "\n" << run.out;
+        testing::expect_texts(run.out, c.shown, c.hidden);
     }
     EXPECT_FALSE(testing::names_in(home.path()).contains(".local"));  // a dump writes nothing
 }

@@ -53,7 +53,7 @@ TEST(ImportDump, TheLoadMenuAndWhatItsEntriesSay) {
         ASSERT_EQ(run.status, 0) << run.err;
         const std::vector<std::string> lines = lines_of(run.out);
         ASSERT_EQ(lines.size(), 30u) << run.out;
-        for (const std::string& text : c.shown) EXPECT_NE(run.out.find(text), std::string::npos) << text << "\n" << run.out;
+        testing::expect_texts(run.out, c.shown);
         if (!c.status.empty()) {
             EXPECT_EQ(lines[28].rfind(c.status, 0), 0u) << run.out;
         }

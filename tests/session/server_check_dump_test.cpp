@@ -29,7 +29,7 @@ TEST(ServerCheckDump, TestsAndRefreshesSayWhatTheServerAnswered) {
         const ProgramRun run = testing::run_kelvo_binary({"-D", "-d", "-s", "200x32", "-p", "servers", "-k", c.keys},
                                                          testing::private_home_setup(home.path()));
         ASSERT_EQ(run.status, 0) << run.err;
-        for (const std::string& text : c.shown) EXPECT_NE(run.out.find(text), std::string::npos) << text << "\n" << run.out;
+        testing::expect_texts(run.out, c.shown);
     }
 }
 

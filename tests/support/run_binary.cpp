@@ -1,5 +1,7 @@
 #include "support/run_binary.h"
 
+#include <gtest/gtest.h>
+
 #include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
@@ -97,6 +99,11 @@ ProgramSetup private_home_setup(const std::string& home) {
                          {"COLUMNS", std::nullopt},
                          {"LINES", std::nullopt}};
     return setup;
+}
+
+void expect_texts(const std::string& out, const std::vector<std::string>& shown, const std::vector<std::string>& hidden) {
+    for (const std::string& text : shown) EXPECT_NE(out.find(text), std::string::npos) << text << "\n" << out;
+    for (const std::string& text : hidden) EXPECT_EQ(out.find(text), std::string::npos) << text << "\n" << out;
 }
 
 }  // namespace kelvo::testing

@@ -28,4 +28,9 @@ ProgramSetup private_home_setup(const std::string& home);
 
 ProgramRun run_kelvo_binary(const std::vector<std::string>& args, const ProgramSetup& setup = {});
 
+// Expects every text of `shown` in what a run printed and none of `hidden`; a miss names the
+// text and shows the whole output.
+void expect_texts(const std::string& out, const std::vector<std::string>& shown,
+                  const std::vector<std::string>& hidden = {});
+
 }  // namespace kelvo::testing

@@ -4,6 +4,7 @@
 
 #include "app/checks/check_items.h"
 #include "app/navigation.h"
+#include "app/saving.h"
 
 namespace kelvo {
 namespace {
@@ -27,9 +28,7 @@ void open_target(App& app, const std::vector<CheckItem>& items) {
 
 void check_again(App& app) {
     // Chat files may have been mended or spoiled outside the program since they were last read.
-    ChatListing listing = app.chats.list(now(app.clock));
-    app.chat_list = std::move(listing.chats);
-    app.unreadable_chats = std::move(listing.unreadable);
+    reload_chat_list(app);
     run_file_checks(app);
     set_status(app, "Checked again.", StatusKind::Notice);
 }

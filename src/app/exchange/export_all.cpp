@@ -22,9 +22,7 @@ std::string file_name_for(const Chat& chat, ExportFormat format) {
 // Open chats may hold messages their files do not have yet.
 void save_open_chats_and_list_again(App& app) {
     for (std::size_t i = 0; i < app.open_chats.size(); ++i) save_chat(app, i);
-    ChatListing listing = app.chats.list(now(app.clock));
-    app.chat_list = std::move(listing.chats);
-    app.unreadable_chats = std::move(listing.unreadable);
+    reload_chat_list(app);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "app/menus.h"
 #include "app/navigation.h"
 #include "app/pages/page_tables.h"
+#include "app/saving.h"
 #include "convo/export_readers.h"
 #include "convo/imported_chat.h"
 #include "convo/text_file.h"
@@ -64,9 +65,7 @@ void finish_import(App& app, Chat chat) {
         problem(app, "Could not save the imported chat: " + saved.error() + ".");
         return;
     }
-    ChatListing listing = app.chats.list(now(app.clock));
-    app.chat_list = std::move(listing.chats);
-    app.unreadable_chats = std::move(listing.unreadable);
+    reload_chat_list(app);
     const std::string imported = "Imported \"" + chat.title + "\" (" + std::to_string(messages) + " messages)";
     if (app.open_chats.size() < kMaxOpenChats) {
         if (open_saved_chat(app, chat.id)) {
@@ -116,9 +115,7 @@ void start_chat_with(App& app, const TextFile& file) {
         problem(app, "Could not save the new chat: " + saved.error() + ".");
         return;
     }
-    ChatListing listing = app.chats.list(now(app.clock));
-    app.chat_list = std::move(listing.chats);
-    app.unreadable_chats = std::move(listing.unreadable);
+    reload_chat_list(app);
     if (!open_saved_chat(app, chat.id)) return;
     app.editing = true;
     set_status(app, file.name + " is the first message of a new chat. Type your question and press Enter.",

@@ -187,9 +187,7 @@ FormOutcome save_clone_chat_form(App& app, const FormOverlay& overlay) {
         return std::nullopt;
     }
     app.save_failures.clear(save_kind_chat);
-    ChatListing listing = app.chats.list(time);
-    app.chat_list = std::move(listing.chats);
-    app.unreadable_chats = std::move(listing.unreadable);
+    reload_chat_list(app);
     show_saved_chat_row(app, copy.id);
     set_status(app, "Cloned as \"" + copy.title + "\".", StatusKind::Done);
     return std::nullopt;

@@ -33,9 +33,7 @@ void delete_chat(App& app, const std::string& id) {
     } else {
         app.save_failures.record(save_kind_chat, removed.error());
     }
-    ChatListing listing = app.chats.list(now(app.clock));
-    app.chat_list = std::move(listing.chats);
-    app.unreadable_chats = std::move(listing.unreadable);
+    reload_chat_list(app);
     run_file_checks(app);
 }
 

@@ -1,0 +1,62 @@
+#include "screens/help_box.h"
+
+#include "screens/help_layout.h"
+#include "screens/help_sections.h"
+#include "ui/box.h"
+#include "ui/look.h"
+
+namespace kelvo {
+namespace {
+
+// A role's foreground and flags on the dialog's background.
+Style on_dialog(int look, StyleRole role) {
+    return style_for(look, role).with_bg(style_for(look, StyleRole::Dialog).bg);
+}
+
+void draw_line(Screen& screen, const HelpBox& box, const HelpColumns& columns, int row, const HelpLine& line,
+               int look) {
+    const int left = box.text_column();
+    const int right = box.text_column() + box.text_width();
+    switch (line.kind) {
+        case HelpLineKind::Empty: break;
+        case HelpLineKind::Title:
+            put_text_until(screen, left, row, right, line.text, on_dialog(look, StyleRole::Heading));
+            break;
+        case HelpLineKind::Introduction:
+            put_text_until(screen, left, row, right, line.text, on_dialog(look, StyleRole::Dim));
+            break;
+        case HelpLineKind::Row:
+            put_text_until(screen, left, row, right, line.key, on_dialog(look, StyleRole::Key));
+            put_text_until(screen, left + columns.key + 2, row, right, line.text, on_dialog(look, StyleRole::Normal));
+            break;
+    }
+}
+
+}  // namespace
+
+void draw_help_box(Screen& screen, HelpOverlay& help, int look, const GlyphSet& glyphs,
+                   std::vector<ClickTarget>& targets) {
+    targets.push_back(ClickTarget{0, 0, screen.width(), screen.height(), ClickNothing{}});
+    const HelpBox box = help_box(screen.width(), screen.height());
+    const std::string title = help_title(help.context);
+    draw_box(screen, box.column, box.row, box.width, box.height, style_for(look, StyleRole::Dialog),
+             style_for(look, StyleRole::Border), glyphs, BoxTitle{title, style_for(look, StyleRole::Title)});
+
+    const std::vector<HelpSection> sections = help_sections(help.context, fields_under_help(help));
+    const HelpColumns columns = help_columns(sections, box.text_width());
+    const std::vector<HelpLine> lines = help_lines(sections, box.text_width(), columns, glyphs.ellipsis);
+    const int count = static_cast<int>(lines.size());
+    const int rows = box.text_rows();
+    help.scroll = clamp_help_scroll(help.scroll, count, rows);
+    for (int i = 0; i < rows && help.scroll + i < count; ++i) {
+        draw_line(screen, box, columns, box.text_row() + i, lines[static_cast<std::size_t>(help.scroll + i)], look);
+    }
+    const Style marker = on_dialog(look, StyleRole::Dim);
+    const int marker_column = box.text_column() + box.text_width() - 1;
+    if (help.scroll > 0) put_char(screen, marker_column, box.text_row(), glyphs.up_arrow, marker);
+    if (help.scroll + rows < count) {
+        put_char(screen, marker_column, box.text_row() + rows - 1, glyphs.down_arrow, marker);
+    }
+}
+
+}  // namespace kelvo

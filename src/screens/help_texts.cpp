@@ -1,0 +1,289 @@
+#include "screens/help_texts.h"
+
+#include <array>
+
+namespace kelvo {
+namespace {
+
+using Row = HelpTextRow;
+
+constexpr Row kChatPage[] = {
+    {"Enter  i", "Write a message to the model (Esc leaves the box again)."},
+    {"/", "Start a command, such as /help or /model."},
+    {"n", "A new chat on the same server and model."},
+    {"N", "A new chat: choose its server and model first."},
+    {"v V  Alt-n Alt-p", "The next or previous open chat; the chats are this page's views."},
+    {"Alt-1 .. Alt-9", "Go straight to that chat."},
+    {"e", "Edit the chat's details: title, server, model and instructions."},
+    {"t  m  p", "The same form, on the title, the server and model, or the instructions."},
+    {"d  Delete", "Close this chat (it stays saved on the Sessions page)."},
+    {"x", "Export this chat as Markdown, plain text, HTML or JSON."},
+    {"X", "Clear all messages from this chat (asks first)."},
+    {"r", "Ask again; the old reply is kept until the new one arrives."},
+    {"s  Esc", "Stop a reply that is arriving."},
+    {"a", "Attach text files to your next message (opens the file browser)."},
+    {"c", "The code blocks in this chat: read, copy, save, run."},
+    {"y", "Copy the last reply to the clipboard."},
+    {"w", "Save everything now."},
+    {"Up Down  PgUp PgDn", "Scroll the conversation; End goes back to the newest text."},
+};
+
+constexpr Row kSessionsPage[] = {
+    {"Enter", "Open the chat in a tab (or switch to it)."},
+    {"a  n", "Start a new chat."},
+    {"e  t", "Edit the details of the chat: title, server, model and instructions."},
+    {"c", "Clone the chat under a new title."},
+    {"Space", "Read the whole chat without opening it."},
+    {"d  Delete", "Delete the chat for good (asks first)."},
+    {"x", "Export the highlighted chat."},
+    {"X", "Export every saved chat into a folder."},
+    {"i", "Import a saved chat, or load any text or Markdown file into a new chat."},
+    {"v V", "Show all chats, or only those of one server."},
+};
+
+constexpr Row kServersPage[] = {
+    {"Enter  e", "Edit the server (address, type, key, default model)."},
+    {"a", "Add a server."},
+    {"c", "Clone the server under a new name."},
+    {"u", "Use this server for the current chat."},
+    {"n", "Start a new chat on this server."},
+    {"t", "Test the connection and list its models."},
+    {"R", "Ask the server for its models again."},
+    {"Space", "What is known about the server."},
+    {"d  Delete", "Delete the server (asks first)."},
+};
+
+constexpr Row kModelsPage[] = {
+    {"Enter  e  u", "Use this model for the current chat."},
+    {"D", "Make it the default model of the server."},
+    {"a", "Type a model name the server did not list."},
+    {"R", "Ask the server for its models again."},
+    {"Space", "What is known about the model."},
+    {"v V", "Show the models of the next or previous server."},
+};
+
+constexpr Row kTableKeys[] = {
+    {"Up Down  j k", "Move the highlight."},
+    {"PgUp PgDn", "Move a page."},
+    {"g G  Home End", "First and last row."},
+    {"h l", "Move to the previous or next column (the heading is highlighted)."},
+    {"o  s", "Sort by the current column; again to turn the order round."},
+    {"O", "Choose the column and the direction in a form."},
+    {"r", "Reverse the sort."},
+    {"Alt-1 .. Alt-9", "Sort by that column."},
+    {"/", "Search every column; every word must match somewhere."},
+    {"f", "Filter on the current column only."},
+    {"Esc", "Clear the search or filter."},
+    {"w", "Save everything now."},
+};
+
+constexpr Row kSummaryPage[] = {
+    {"Up Down  j k", "Scroll."},
+    {"PgUp PgDn  Space", "Scroll a page."},
+    {"g G", "Top and bottom."},
+    {"R", "Count again."},
+};
+
+constexpr Row kChecksPage[] = {
+    {"Up Down  j k", "Move."},
+    {"Enter  e", "Go to the page where this can be dealt with."},
+    {"R", "Check again."},
+};
+
+constexpr Row kSettingsPage[] = {
+    {"Up Down  j k", "Move."},
+    {"Enter  Space  e", "Change the highlighted setting."},
+    {"Colors",
+     "Moving the highlight in the color menu previews each look; Esc puts the old one back. { and } step through "
+     "the looks from any page."},
+    {"Sidebar menu", "On or Off. The b key does the same from any page."},
+    {"Mouse", "On or Off. Off: the program never asks the terminal for the mouse, so the terminal's own selection works."},
+};
+
+constexpr Row kEveryPage[] = {
+    {"1 .. 6  0", "Go to a page: Chat, Sessions, Servers, Models, Summary, Checks; 0 is Settings."},
+    {"Tab  Right  ]", "Next page."},
+    {"Shift-Tab  Left  [", "Previous page."},
+    {"v V", "The next or previous view of the page (the bar above the table)."},
+    {"b", "Sidebar off or on (it needs a window 100 columns by 24 rows)."},
+    {"{ }", "The previous or next look; the choice is kept."},
+    {"? or F1", "This help, for where you are."},
+    {"! or F2", "Open a shell. Leave it with exit and Kelvo comes back."},
+    {"Ctrl-L", "Redraw the screen."},
+    {"q  Ctrl-C", "Quit (asks if a reply is still arriving)."},
+};
+
+constexpr Row kMouse[] = {
+    {"Click a page", "Go to it, in the sidebar or the top bar."},
+    {"Click a row", "Highlight it; click the highlighted row again to open it, as Enter does."},
+    {"Click a heading", "Sort by that column; click again to turn the order round."},
+    {"Click a tab", "Open that chat or that view."},
+    {"Click the message box", "Start writing."},
+    {"Click a hint", "Press the key it names."},
+    {"Click in a form", "Go to that field; click a button to save or cancel, a list entry to take it."},
+    {"Wheel", "Scroll three rows; in a menu or list it moves the highlight."},
+};
+
+constexpr Row kCommands[] = {
+    {"/help", "This help."},
+    {"/new", "A new chat."},
+    {"/server [name or number]", "Choose the server for this chat (the number counts from the first server added)."},
+    {"/model [name]", "Choose the model for this chat."},
+    {"/system [text]", "Instructions for this chat; /system - removes them."},
+    {"/rename [title]", "Rename the chat."},
+    {"/attach [file]", "Attach a text file (no name opens the browser)."},
+    {"/import [file]", "Import a saved chat or load a text or Markdown file."},
+    {"/export [md|txt|html|json] [file]", "Export this chat."},
+    {"/exportall", "Export every saved chat."},
+    {"/regen  /stop  /copy", "Ask again, stop a reply, copy the last reply."},
+    {"/code", "The code blocks of this chat."},
+    {"/run [n]", "Run code block n and show what it prints."},
+    {"/shell  /! [command]", "Open a shell, or run a command in one. $KELVO_CODE names the newest code block saved for it."},
+    {"/look [name]", "Change the colors to a look by name (see Settings for the list; { and } step through them)."},
+    {"/set [name value]", "Change temperature, top_p, max_tokens, memory, timeout or stream (on or off)."},
+    {"/clear  /delete  /close", "Empty, delete or close the chat."},
+    {"/chats  /servers  /models  /settings", "Go to that page."},
+    {"/quit", "Quit."},
+    {"//text", "Send text that starts with a slash."},
+};
+
+constexpr Row kWhereKept[] = {
+    {"kelvo.json",
+     "Servers and settings, readable only by you (mode 0600). A copy of the file as it was at the start is kept as "
+     "kelvo.json.bak."},
+    {"sessions/", "One file per chat. Kelvo never overwrites a chat file it could not read."},
+    {"settings", "The look of the screen, in the config folder."},
+};
+
+constexpr Row kWritingMessage[] = {
+    {"Enter", "Send."},
+    {"Ctrl-J  Alt-Enter", "A new line inside the message."},
+    {"Esc", "Leave the box (the text stays)."},
+    {"Ctrl-C", "Stop a reply that is arriving, or leave the box."},
+    {"Ctrl-F", "Attach text files (opens the file browser)."},
+    {"Ctrl-X", "Remove the last attachment."},
+    {"Ctrl-R", "Ask again."},
+    {"Ctrl-N", "A new chat."},
+    {"F2", "Open a shell."},
+    {"Up Down  PgUp PgDn", "Move in the text; at the edge they scroll the conversation."},
+    {"Home End  Ctrl-A Ctrl-E", "Start and end of the line."},
+    {"Ctrl-W  Ctrl-U  Ctrl-K", "Delete a word back, to the start, to the end."},
+};
+
+constexpr Row kFormKeys[] = {
+    {"Tab  Down  Enter", "Next field; Enter on the last text field saves. Tab from the last field reaches the buttons."},
+    {"Shift-Tab  Up", "Previous field."},
+    {"Ctrl-S  F2", "Save from any field."},
+    {"[ Save ] [ Cancel ]", "Enter or Space presses the button that is highlighted; Left and Right move between them."},
+    {"Left Right", "Change a choice without opening it."},
+    {"Enter on a choice", "Open its menu; type to narrow it."},
+    {"Ctrl-N  Ctrl-P", "Move down and up in a menu or a list of suggestions."},
+    {"Ctrl-B", "Browse for a folder, where the field is a folder."},
+    {"Ctrl-T", "In the server form: test the connection with what is typed."},
+    {"Esc", "Close an open menu; a second Esc cancels the form."},
+};
+
+constexpr Row kChoosingFiles[] = {
+    {"Up Down  PgUp PgDn", "Move the highlight."},
+    {"Home End", "First and last entry."},
+    {"Enter", "Open a folder, or pick the file (or the marked files)."},
+    {"Right", "Open the highlighted folder."},
+    {"Left  Backspace", "Go up one folder (Backspace first undoes typed letters)."},
+    {"Space", "Mark or unmark a file, when several can be picked."},
+    {"letters", "Narrow the list to names containing them; Ctrl-U or Esc clears."},
+    {"Tab", "Show or hide names that start with a dot."},
+    {"Ctrl-G", "Type a path to go to."},
+    {"Ctrl-S", "When choosing a folder: use the folder you are in."},
+    {"Esc  Ctrl-C", "Cancel."},
+};
+
+constexpr Row kMenu[] = {
+    {"Up Down  j k", "Move."},
+    {"Home End  g G", "First and last entry."},
+    {"Enter  Space", "Choose."},
+    {"Esc  q", "Cancel (a color menu puts the old look back)."},
+};
+
+constexpr Row kCodeBlocks[] = {
+    {"Up Down  1 .. 9", "Pick a block."},
+    {"Enter", "Read it."},
+    {"y", "Copy it to the clipboard."},
+    {"w", "Save it to a file."},
+    {"r", "Run it (asks first) and show what it prints."},
+    {"s", "Open a shell with $KELVO_CODE set to the block's file."},
+    {"Esc", "Close."},
+};
+
+constexpr Row kReadingText[] = {
+    {"Up Down  j k", "Scroll."},
+    {"PgUp PgDn  Space", "A page."},
+    {"g G", "Top and bottom."},
+    {"Esc  Enter  q", "Close."},
+};
+
+constexpr Row kAskingFirst[] = {
+    {"y  Enter", "Yes, go ahead."},
+    {"n  Esc  q", "No, leave things as they are."},
+};
+
+// In the order of HelpTopic.
+constexpr std::array<HelpText, 20> kTexts{{
+    {"The Chat page",
+     "Each chat remembers its own server and model, so you can keep several conversations going with different "
+     "programs on this computer or your network. A reply keeps arriving while you look at something else; the tab "
+     "shows a dot, and the terminal rings its bell if Settings says so. Without the sidebar the chats are the tabs "
+     "along the top of the page.",
+     kChatPage},
+    {"The Sessions page",
+     "Every chat is saved as soon as it changes. The number on the left is the tab the chat is open in. The bar "
+     "above the table names the view; the list starts with the newest chat.",
+     kSessionsPage},
+    {"The Servers page",
+     "A server is a program that runs a model: Ollama, llama.cpp, LM Studio, vLLM or anything that speaks the "
+     "OpenAI chat API. Addresses starting with http:// are reached directly; https:// goes through the curl "
+     "program. The * marks the server new chats start on. Capital R asks again because r reverses the sort.",
+     kServersPage},
+    {"The Models page",
+     "The models of one server; the views are the servers, and it starts on the one the current chat uses. The * "
+     "marks the model the chat is using now.",
+     kModelsPage},
+    {"The Summary page",
+     "Counts from your saved chats: how many, how much was said, and which servers and models answered. Sizes in "
+     "tokens are rough (about four characters each).",
+     kSummaryPage},
+    {"The Checks page",
+     "Things worth knowing: files other people can read, servers that do not answer, chats that could not be read "
+     "or saved. The number in the corner of the screen counts the ones that need attention.",
+     kChecksPage},
+    {"The Settings page",
+     "Colors, the clock, the start screen and page, the sidebar, the mouse, what happens when a reply arrives out "
+     "of sight, and the numbers sent to the model.",
+     kSettingsPage},
+    {"", "", kTableKeys},
+    {"On every page", "", kEveryPage},
+    {"The mouse", "Left clicks only, and only while Mouse is On in Settings. A click outside an open dialog does nothing.",
+     kMouse},
+    {"Commands in a message", "Type these at the start of a message, then press Enter.", kCommands},
+    {"Where things are kept", "Exports and the files you attach are only read or written where you say.", kWhereKept},
+    {"Writing a message", "A pasted block arrives whole, with its line breaks. A message starting with / is a command.",
+     kWritingMessage},
+    {"Keys in a form",
+     "A field that already has a value is selected: typing replaces it; the arrow keys edit it in place.", kFormKeys},
+    {"The fields", "", {}},
+    {"Choosing files", "Only text files are read, up to a size limit; the browser never opens anything else.",
+     kChoosingFiles},
+    {"Choosing from a menu", "", kMenu},
+    {"Code blocks",
+     "Kelvo runs a block only when you press r and agree. It runs with your own rights, with a time limit and a "
+     "limit on output.",
+     kCodeBlocks},
+    {"Reading text", "", kReadingText},
+    {"Asking first", "", kAskingFirst},
+}};
+static_assert(kTexts.size() == static_cast<std::size_t>(HelpTopic::AskingFirst) + 1);
+
+}  // namespace
+
+const HelpText& help_text(HelpTopic topic) { return kTexts.at(static_cast<std::size_t>(topic)); }
+
+}  // namespace kelvo
