@@ -1,6 +1,6 @@
 // The program told to end from outside (kill, a closed terminal) while a reply is arriving: the
-// terminal comes back as it was, what arrived of the reply is saved, and the exit status says
-// which signal it was.
+// terminal comes back as it was, what arrived of the reply is saved, the lock file goes, and the
+// exit status says which signal it was.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -63,6 +63,8 @@ TEST(OutsideSignalsSession, EachEndsTheRunKeepingTheReplyAndTheTerminal) {
         data.servers[0].model = "llama3.2";
         data.active_server = data.servers[0].id;
         testing::write_file(data_file, write_data_file(data));
+        // A lock left by a copy that died (no process can have a number above the kernel's limit).
+        testing::write_file(data_file + ".lock", "4194305\n");
 
         const std::string pid = folder / "pid";
         const std::string status = folder / "status";
@@ -79,6 +81,7 @@ TEST(OutsideSignalsSession, EachEndsTheRunKeepingTheReplyAndTheTerminal) {
         terminal.send_keys("Say something", true);
         terminal.send_keys("Enter");
         ASSERT_TRUE(terminal.wait_for("Half of an answer")) << terminal.screen();
+        EXPECT_EQ(testing::read_file(data_file + ".lock"), testing::read_file(pid));
 
         ASSERT_EQ(::kill(std::stoi(testing::read_file(pid)), c.signal_number), 0);
         ASSERT_TRUE(terminal.wait_for("ENDED")) << terminal.screen();
@@ -89,6 +92,10 @@ TEST(OutsideSignalsSession, EachEndsTheRunKeepingTheReplyAndTheTerminal) {
         EXPECT_EQ(terminal.screen().find("Half of an answer"), std::string::npos) << terminal.screen();
         const std::string chats = saved_chats(folder / "sessions");
         EXPECT_NE(chats.find("Half of an answer"), std::string::npos) << chats;
+        // The stale lock was taken over without a trace, and this run's lock is gone with it.
+        for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+            EXPECT_EQ(entry.path().filename().string().find(".lock"), std::string::npos) << entry.path();
+        }
     }
 }
 
