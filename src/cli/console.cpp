@@ -5,18 +5,11 @@
 #include <unistd.h>
 
 #include "product.h"
+#include "sys/write_whole.h"
 
 namespace kelvo {
 
-bool write_all(int fd, std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t written = ::write(fd, text.data(), text.size());
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return false;
-        text.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
+bool write_all(int fd, std::string_view text) { return write_whole(fd, text); }
 
 void print_error(std::string_view message) {
     std::string line = std::string(kCommandName) + ": ";

@@ -14,6 +14,7 @@
 #include "http/exchange_error.h"
 #include "sys/pipes.h"
 #include "text/utf8.h"
+#include "sys/child_signals.h"
 
 extern char** environ;
 
@@ -157,26 +158,15 @@ Result<StartedCurl> start_curl() {
     posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
     posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, errors[1], STDERR_FILENO);
-    // The program ignores SIGPIPE and threads may block signals; neither belongs to curl.
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGPIPE);
-    sigset_t no_mask;
-    sigemptyset(&no_mask);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setsigmask(&attributes, &no_mask);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    const ChildSignalAttributes attributes;
     char program[] = "curl";
     char quiet[] = "-q";
     char config[] = "--config";
     char from_input[] = "-";
     char* argv[] = {program, quiet, config, from_input, nullptr};
     pid_t pid = -1;
-    const int spawned = ::posix_spawnp(&pid, program, &actions, &attributes, argv, environ);
+    const int spawned = ::posix_spawnp(&pid, program, &actions, attributes.get(), argv, environ);
     posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
     close_fd(input[0]);
     close_fd(output[1]);
     close_fd(errors[1]);

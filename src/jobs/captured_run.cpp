@@ -17,6 +17,7 @@
 #include "sys/pipes.h"
 #include "text/error_text.h"
 #include "text/utf8.h"
+#include "sys/child_signals.h"
 
 extern char** environ;
 
@@ -58,9 +59,7 @@ Spawned spawn(const std::string& path, std::vector<std::string> argv_words, int 
     argv.push_back(nullptr);
 
     posix_spawn_file_actions_t actions;
-    posix_spawnattr_t attributes;
     posix_spawn_file_actions_init(&actions);
-    posix_spawnattr_init(&attributes);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     if (output_fd >= 0) {
         posix_spawn_file_actions_adddup2(&actions, output_fd, STDOUT_FILENO);
@@ -69,25 +68,11 @@ Spawned spawn(const std::string& path, std::vector<std::string> argv_words, int 
     }
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
 
-    short flags = POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK;
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGPIPE);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    sigset_t no_signals;
-    sigemptyset(&no_signals);
-    posix_spawnattr_setsigmask(&attributes, &no_signals);
-    if (own_group) {
-        flags |= POSIX_SPAWN_SETPGROUP;
-        posix_spawnattr_setpgroup(&attributes, 0);
-    }
-    posix_spawnattr_setflags(&attributes, flags);
-
+    const ChildSignalAttributes attributes(own_group);
     Spawned spawned;
-    spawned.error = ::posix_spawn(&spawned.pid, path.c_str(), &actions, &attributes, argv.data(), environ);
+    spawned.error = ::posix_spawn(&spawned.pid, path.c_str(), &actions, attributes.get(), argv.data(), environ);
     if (spawned.error != 0) spawned.pid = -1;
     posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
     return spawned;
 }
 

@@ -11,6 +11,7 @@
 #include "result.h"
 #include "store/path_parts.h"
 #include "text/error_text.h"
+#include "sys/write_whole.h"
 
 namespace kelvo {
 namespace {
@@ -30,15 +31,9 @@ std::string temporary_folder(const Environment& env) {
     return "/tmp";
 }
 
-Status write_whole(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR) continue;
-        if (written < 0) return fail(error_text(errno));
-        if (written == 0) return fail(error_text(EIO));
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return {};
+Status written_status(int fd, std::string_view bytes) {
+    if (write_whole(fd, bytes)) return {};
+    return fail(error_text(errno));
 }
 
 // Opens the report for appending: an existing regular file as it is, or a new private one.
@@ -91,7 +86,7 @@ std::string crash_report_entry(std::string_view time_stamp, std::string_view act
 
 std::string append_crash_report(const std::string& path, std::string_view entry) {
     Result<int> opened = open_report(path);
-    Status written = opened ? write_whole(*opened, entry) : Status(opened.failure());
+    Status written = opened ? written_status(*opened, entry) : Status(opened.failure());
     if (opened && ::close(*opened) != 0 && errno != EINTR && written) written = fail(error_text(errno));
     if (!written) return path + " (the report could not be written: " + written.error() + ")";
     return path;

@@ -13,6 +13,7 @@
 #include "sys/quiet_program.h"
 #include "text/error_text.h"
 #include "text/utf8.h"
+#include "sys/write_whole.h"
 
 namespace kelvo {
 namespace {
@@ -30,16 +31,6 @@ int flush_to_disk(int fd) {
         if (::fsync(fd) == 0) return 0;
         if (errno != EINTR) return -1;
     }
-}
-
-bool write_whole(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return false;
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
 }
 
 enum class Created { Yes, Exists };

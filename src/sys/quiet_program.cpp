@@ -9,6 +9,7 @@
 #include <cerrno>
 
 #include "sys/pipes.h"
+#include "sys/child_signals.h"
 
 extern char** environ;
 
@@ -30,17 +31,7 @@ QuietRun run_quiet(const std::vector<std::string>& words, bool capture_output) {
     }
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
 
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t defaults;
-    sigfillset(&defaults);
-    sigdelset(&defaults, SIGKILL);
-    sigdelset(&defaults, SIGSTOP);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    sigset_t none;
-    sigemptyset(&none);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    const ChildSignalAttributes attributes;
 
     std::vector<std::string> copies = words;
     std::vector<char*> argv;
@@ -48,9 +39,8 @@ QuietRun run_quiet(const std::vector<std::string>& words, bool capture_output) {
     argv.push_back(nullptr);
 
     pid_t child = -1;
-    const int spawned = ::posix_spawnp(&child, argv[0], &actions, &attributes, argv.data(), environ);
+    const int spawned = ::posix_spawnp(&child, argv[0], &actions, attributes.get(), argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
     if (capture_output) ::close(pipe_ends[1]);
     if (spawned != 0) {
         if (capture_output) ::close(pipe_ends[0]);

@@ -16,6 +16,8 @@
 #include "sys/pipes.h"
 #include "sys/quiet_program.h"
 #include "text/utf8.h"
+#include "sys/write_whole.h"
+#include "sys/child_signals.h"
 
 extern char** environ;
 
@@ -27,16 +29,6 @@ std::optional<std::string> own_executable() {
     const ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof buffer);
     if (length <= 0 || static_cast<std::size_t>(length) >= sizeof buffer) return std::nullopt;
     return std::string(buffer, static_cast<std::size_t>(length));
-}
-
-bool write_whole(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return false;
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
 }
 
 // True when a "done" line came; false at the end of input or on a read error.
@@ -86,12 +78,7 @@ std::optional<RestoreGuardHandle> start_restore_guard(const std::string& saved_s
     posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t none;
-    sigemptyset(&none);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+    const ChildSignalAttributes attributes;
 
     std::vector<std::string> words = {"kelvo", kRestoreGuardOption, saved_state, lock_path,
                                       std::to_string(own_process_number())};
@@ -100,9 +87,8 @@ std::optional<RestoreGuardHandle> start_restore_guard(const std::string& saved_s
     argv.push_back(nullptr);
 
     pid_t pid = -1;
-    const int spawned = ::posix_spawn(&pid, "/proc/self/exe", &actions, &attributes, argv.data(), environ);
+    const int spawned = ::posix_spawn(&pid, "/proc/self/exe", &actions, attributes.get(), argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
     ::close(input[0]);
     if (spawned != 0) {
         ::close(input[1]);

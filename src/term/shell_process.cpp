@@ -8,6 +8,7 @@
 #include <cerrno>
 
 #include "text/error_text.h"
+#include "sys/child_signals.h"
 
 extern char** environ;
 
@@ -93,33 +94,15 @@ ShellOutcome run_shell(const ShellCommand& command) {
     std::vector<char*> argv = pointers(argument_words);
     std::vector<char*> envp = pointers(environment_words);
 
-    // The shell starts with every signal handled the default way and none blocked, whatever this
-    // program ignores (broken pipes, the keys below) or its threads block.
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t defaults;
-    sigfillset(&defaults);
-    sigdelset(&defaults, SIGKILL);
-    sigdelset(&defaults, SIGSTOP);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    sigset_t none;
-    sigemptyset(&none);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    short flags = POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK;
     // The shell gets a process group of its own and the terminal's keys with it, so Ctrl-C in the
     // shell reaches only what runs there, never the transfers this program has running meanwhile.
     const bool hand_terminal = owns_terminal();
-    if (hand_terminal) {
-        flags |= POSIX_SPAWN_SETPGROUP;
-        posix_spawnattr_setpgroup(&attributes, 0);
-    }
-    posix_spawnattr_setflags(&attributes, flags);
+    const ChildSignalAttributes attributes(hand_terminal);
 
     ShellOutcome outcome;
     const TerminalSignalsIgnored ignored;
     pid_t pid = -1;
-    const int started = ::posix_spawnp(&pid, argv[0], nullptr, &attributes, argv.data(), envp.data());
-    posix_spawnattr_destroy(&attributes);
+    const int started = ::posix_spawnp(&pid, argv[0], nullptr, attributes.get(), argv.data(), envp.data());
     if (started != 0) {
         outcome.start_error = error_text(started);
         return outcome;
