@@ -1,31 +1,40 @@
 # Kelvo: the two everyday commands are `make run` and `make test`.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+# Ninja when present, for a build folder made now; an existing folder keeps its generator.
+GENERATOR = $(if $(wildcard $(1)/CMakeCache.txt),,$(if $(shell command -v ninja 2>/dev/null),-G Ninja))
 
-.PHONY: all setup build run test sanitize bench fuzz clean
+.PHONY: all setup configure build run test sanitize bench fuzz clean
 
 all: build
 
 setup:
 	@sh scripts/setup.sh test
 
+configure:
+	cmake -S . -B build $(call GENERATOR,build) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+
 build: setup
-	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@$(MAKE) --no-print-directory configure
 	cmake --build build -j $(JOBS)
 
-run: build
+# Only the program: the test suite is neither installed for nor built to start it.
+run:
+	@sh scripts/setup.sh
+	@$(MAKE) --no-print-directory configure
+	cmake --build build -j $(JOBS) --target kelvo
 	./build/kelvo -D
 
 test: build
 	cd build && ctest --output-on-failure -j $(JOBS)
 
 sanitize: setup
-	cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DKELVO_SANITIZE=ON >/dev/null
+	cmake -S . -B build-sanitize $(call GENERATOR,build-sanitize) -DCMAKE_BUILD_TYPE=Debug -DKELVO_SANITIZE=ON >/dev/null
 	cmake --build build-sanitize -j $(JOBS)
 	cd build-sanitize && ctest --output-on-failure -j $(JOBS)
 
 bench:
 	@sh scripts/setup.sh bench
-	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DKELVO_TESTS=OFF -DKELVO_BENCH=ON >/dev/null
+	cmake -S . -B build-bench $(call GENERATOR,build-bench) -DCMAKE_BUILD_TYPE=Release -DKELVO_TESTS=OFF -DKELVO_BENCH=ON >/dev/null
 	cmake --build build-bench -j $(JOBS)
 	@for b in build-bench/*_bench; do echo "== $$b"; $$b || exit 1; done
 	@echo "== bench/idle_cpu.sh"; sh bench/idle_cpu.sh build-bench/kelvo

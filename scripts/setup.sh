@@ -4,7 +4,7 @@
 set -eu
 
 need_cmds="g++ cmake make curl python3"
-need_pkgs="libgtest-dev libgmock-dev tmux socat openssl"
+need_pkgs="libgtest-dev libgmock-dev ninja-build tmux socat openssl"
 for extra in "$@"; do
   case "$extra" in
     # The HTML export test opens pages in a headless browser; it is skipped where none is found.

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/program.h"
+#include "session/program.h"
 
 int main(int argc, char** argv) {
     // A closed pipe or socket must give an error return, never end the program.

@@ -14,7 +14,7 @@
 #include "app/code_run_state.h"
 #include "app/open_chat.h"
 #include "app/overlay.h"
-#include "app/page.h"
+#include "ui/page.h"
 #include "app/pages/summary_state.h"
 #include "app/reply_request.h"
 #include "app/server_state.h"

@@ -1,10 +1,10 @@
 #include "app/app_builder.h"
 
-#include "backend/demo_data.h"
-
 #include "app/checks/check_items.h"
+#include "app/demo_server_states.h"
 #include "app/navigation.h"
 #include "app/pages/summary_count.h"
+#include "backend/demo_data.h"
 
 namespace kelvo {
 

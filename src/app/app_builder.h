@@ -1,13 +1,24 @@
 // Building the application at start: from the options and the loaded data to the first state.
 #pragma once
 
+#include <optional>
+
 #include "app/app.h"
 #include "app/stored_data.h"
-#include "cli/start_plan.h"
+#include "ui/page.h"
 #include "result.h"
+#include "store/store_paths.h"
 #include "term/terminal_caps.h"
 
 namespace kelvo {
+
+// What the command line chose for this start.
+struct StartPlan {
+    std::optional<int> run_look;                // -c, for this run only, never saved
+    std::optional<StartPageChoice> start_page;  // -p, overrides the saved start page
+    bool skip_splash = false;                   // -n or KELVO_NO_SPLASH
+    StorePaths paths;                           // in demo mode never read or written
+};
 
 struct AppSetup {
     RunKind run;

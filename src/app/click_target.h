@@ -4,7 +4,7 @@
 #include <string>
 #include <variant>
 
-#include "app/page.h"
+#include "ui/page.h"
 #include "form/form.h"
 #include "keys/key_event.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/browser/file_browser.h"
-#include "app/page.h"
+#include "ui/page.h"
 #include "form/form.h"
 
 namespace kelvo {

@@ -18,15 +18,6 @@ Server sample_server(std::string id, std::string name, std::string url, ApiKind 
     return server;
 }
 
-ServerState online(std::vector<std::string> models) {
-    std::sort(models.begin(), models.end());
-    ServerState state;
-    state.health = ServerHealth::Online;
-    state.model_count = models.size();
-    state.models = std::move(models);
-    return state;
-}
-
 struct SampleChat {
     const char* id;
     const char* title;
@@ -219,18 +210,6 @@ DataFile demo_data_file() {
     data.active_server = data.servers.front().id;
     data.last_session = "demo-parse";
     return data;
-}
-
-std::map<std::string, ServerState> demo_server_states() {
-    std::map<std::string, ServerState> states;
-    states["ollama-local"] = online({"llama3.2:3b", "qwen2.5:14b", "gemma2:9b", "nomic-embed-text"});
-    states["lm-studio"] = online({"qwen2.5-coder-7b-instruct", "deepseek-coder-6.7b"});
-    states["workstation"] = online({"mistral-7b-instruct"});
-    ServerState off;
-    off.health = ServerHealth::NotReachable;
-    off.last_problem = "Cannot reach the server (connection refused). Check the address, port and network.";
-    states["old-laptop"] = std::move(off);
-    return states;
 }
 
 std::vector<Chat> demo_chats(const std::string& now_timestamp) {

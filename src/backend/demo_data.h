@@ -1,12 +1,10 @@
-// The sample data of demo mode: servers, what is known about them and five chats, built in memory
+// The sample data of demo mode: servers and five chats, built in memory
 // in place of the user's files so that the pages look lived-in before any request.
 #pragma once
 
-#include <map>
 #include <string>
 #include <vector>
 
-#include "app/server_state.h"
 #include "store/chat.h"
 #include "store/data_file.h"
 
@@ -15,9 +13,6 @@ namespace kelvo {
 // Four sample servers (the last one switched off) and the defaults for everything else; the
 // chat opened at start is "demo-parse".
 DataFile demo_data_file();
-
-// The state of each sample server, by id.
-std::map<std::string, ServerState> demo_server_states();
 
 // Five sample chats, newest first, their times set back from now_timestamp
 // ("YYYY-MM-DDTHH:MM:SS"; anything else counts as 1970-01-01T00:00:00).

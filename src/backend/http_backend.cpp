@@ -7,7 +7,7 @@
 #include "backend/status_check.h"
 #include "backend/wrong_dialect.h"
 #include "http/send_request.h"
-#include "http/server_address.h"
+#include "store/server_address.h"
 
 namespace kelvo {
 namespace {

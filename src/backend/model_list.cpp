@@ -6,7 +6,7 @@
 #include "backend/reply_json.h"
 #include "backend/status_check.h"
 #include "http/send_request.h"
-#include "http/server_address.h"
+#include "store/server_address.h"
 #include "json/json.h"
 #include "text/utf8.h"
 

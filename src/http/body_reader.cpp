@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "http/number_text.h"
+#include "text/number_text.h"
 #include "text/utf8.h"
 #include "text/ascii.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "http/server_address.h"
+#include "store/server_address.h"
 #include "store/data_file.h"
 
 namespace kelvo {

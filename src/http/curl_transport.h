@@ -11,7 +11,7 @@
 #include "http/cancel_handle.h"
 #include "http/http_response.h"
 #include "http/request_error.h"
-#include "http/server_address.h"
+#include "store/server_address.h"
 #include "result.h"
 #include "store/data_file.h"
 

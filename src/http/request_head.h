@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "http/server_address.h"
+#include "store/server_address.h"
 
 namespace kelvo {
 

@@ -1,6 +1,6 @@
 #include "http/response_head.h"
 
-#include "http/number_text.h"
+#include "text/number_text.h"
 #include "text/utf8.h"
 #include "text/ascii.h"
 

@@ -9,7 +9,7 @@
 
 #include "http/byte_source.h"
 #include "http/cancel_handle.h"
-#include "http/server_address.h"
+#include "store/server_address.h"
 
 namespace kelvo {
 

@@ -1,7 +1,7 @@
 // Which frame a window gets and where the page's own drawing goes inside it.
 #pragma once
 
-#include "app/page.h"
+#include "ui/page.h"
 
 namespace kelvo {
 

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string>
 
-#include "app/page.h"
+#include "ui/page.h"
 
 namespace kelvo {
 

@@ -6,7 +6,7 @@
 #include "app/app_keys.h"
 #include "app/code/code_runs.h"
 #include "cli/console.h"
-#include "cli/program.h"
+#include "cli/exit_status.h"
 #include "keys/key_script.h"
 #include "screens/app_screen.h"
 #include "session/settle.h"

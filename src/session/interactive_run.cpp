@@ -6,7 +6,7 @@
 #include "app/code/code_runs.h"
 #include "app/saving.h"
 #include "cli/console.h"
-#include "cli/program.h"
+#include "cli/exit_status.h"
 #include "session/crash_handling.h"
 #include "session/hand_over.h"
 #include "session/main_loop.h"

@@ -1,7 +1,7 @@
 #include "session/start_app.h"
 
 #include "cli/console.h"
-#include "cli/program.h"
+#include "cli/exit_status.h"
 
 namespace kelvo {
 

@@ -1,6 +1,6 @@
 #include "store/data_file.h"
 
-#include "http/server_address.h"
+#include "store/server_address.h"
 #include "store/identifiers.h"
 #include "text/utf8.h"
 

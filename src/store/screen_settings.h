@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/page.h"
+#include "ui/page.h"
 #include "date/clock_style.h"
 #include "result.h"
 #include "store/save_failures.h"

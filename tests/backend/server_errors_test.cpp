@@ -5,7 +5,7 @@
 #include "backend/reply_stream.h"
 #include "backend/stream_lines.h"
 #include "backend/wrong_dialect.h"
-#include "http/server_address.h"
+#include "store/server_address.h"
 #include "backend_test_support.h"
 
 namespace kelvo {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "http/number_text.h"
+#include "text/number_text.h"
 #include "http/request_head.h"
 
 namespace kelvo {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/page.h"
+#include "ui/page.h"
 
 namespace kelvo {
 

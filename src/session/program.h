@@ -4,11 +4,9 @@
 #include <string>
 #include <vector>
 
-namespace kelvo {
+#include "cli/exit_status.h"
 
-inline constexpr int kExitSuccess = 0;
-inline constexpr int kExitError = 1;
-inline constexpr int kExitUsage = 2;
+namespace kelvo {
 
 // args excludes the program's own path.
 int run_kelvo(const std::vector<std::string>& args);

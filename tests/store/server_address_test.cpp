@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "http/server_address.h"
+#include "store/server_address.h"
 
 namespace kelvo {
 namespace {

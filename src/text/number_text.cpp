@@ -1,4 +1,4 @@
-#include "http/number_text.h"
+#include "text/number_text.h"
 
 #include <limits>
 

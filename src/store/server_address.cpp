@@ -1,9 +1,9 @@
-#include "http/server_address.h"
+#include "store/server_address.h"
 #include "text/ascii.h"
 
 #include <optional>
 
-#include "http/number_text.h"
+#include "text/number_text.h"
 #include "text/utf8.h"
 
 namespace kelvo {

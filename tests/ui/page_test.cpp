@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/page.h"
+#include "ui/page.h"
 
 namespace kelvo {
 namespace {

@@ -1,8 +1,8 @@
-#include "app/page.h"
-#include "text/ascii.h"
+#include "ui/page.h"
 
 #include <array>
 
+#include "text/ascii.h"
 #include "text/utf8.h"
 
 namespace kelvo {
