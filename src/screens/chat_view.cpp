@@ -4,6 +4,7 @@
 
 #include "app/navigation.h"
 #include "screens/aligned_text.h"
+#include "screens/cached_conversation.h"
 #include "screens/chat_tabs.h"
 #include "screens/conversation_lines.h"
 #include "screens/frame_extras.h"
@@ -68,20 +69,9 @@ int settle_scroll(OpenChat& chat, int line_count, int rows) {
 
 const std::vector<FormattedLine>& conversation_lines(const App& app, OpenChat& chat, int format_width,
                                                      bool unicode) {
-    ConversationCache& cache = chat.view_cache;
-    const std::size_t messages = chat.chat.messages.size();
-    if (!chat.replying() && cache.valid && cache.width == format_width && cache.messages == messages &&
-        cache.unicode == unicode) {
-        return cache.lines;
-    }
     const ArrivingReply* reply = chat.reply ? &*chat.reply : nullptr;
-    cache.lines = format_conversation(chat.chat, reply, app.data.servers, FormatOptions{format_width, unicode});
-    cache.width = format_width;
-    cache.messages = messages;
-    cache.unicode = unicode;
-    // Lines with an arriving reply in them go stale as soon as it ends, even when nothing was kept.
-    cache.valid = !chat.replying();
-    return cache.lines;
+    return update_conversation_cache(chat.view_cache, chat.chat, reply, app.data.servers,
+                                     FormatOptions{format_width, unicode});
 }
 
 std::string attachment_size_text(std::size_t bytes) {
