@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "app/conversation_cache.h"
 #include "edit/text_editor.h"
 #include "store/chat.h"
-#include "ui/formatted_line.h"
 
 namespace kelvo {
 
@@ -38,20 +38,6 @@ struct ArrivingReply {
 struct Attachment {
     std::string name;
     std::string text;
-};
-
-// The conversation's formatted lines as last drawn, with what they were made for: the formatting
-// width, the number of messages and whether Unicode glyphs were used. Formatting a long chat is
-// the costly part of a frame, so the Chat view draws these again while the key is unchanged.
-// Whatever changes a message without changing their number must invalidate it.
-struct ConversationCache {
-    bool valid = false;
-    int width = 0;
-    std::size_t messages = 0;
-    bool unicode = false;
-    std::vector<FormattedLine> lines;
-
-    void invalidate() { valid = false; }
 };
 
 struct OpenChat {

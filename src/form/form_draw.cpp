@@ -58,9 +58,42 @@ std::pair<std::size_t, std::size_t> matched_part(std::string_view entry, std::st
     return {first, first + code_point_count(wanted)};
 }
 
+// The first row of the focused field, when it is shown.
+std::optional<int> focused_field_row(const Form& form, const FormLayout& l) {
+    const int end = std::min(l.y + 1 + l.field_rows, l.y + l.height - 1);
+    int row = l.y + 1;
+    for (int index = l.first_field; index < form.save_button() && row < end; ++index) {
+        if (index == form.focus) return row;
+        row += std::min(field_height(form.fields[static_cast<std::size_t>(index)]), end - row);
+    }
+    return std::nullopt;
+}
+
+const std::vector<std::string>& list_entries(const Form& form) {
+    const FormField& field = form.fields[static_cast<std::size_t>(form.focus)];
+    return form.popup.kind == PopupKind::Choices ? field.choices : field.suggestions;
+}
+
+// The open list's box under the focused field's value box starting at `row`.
+ListBox open_list_box(const Form& form, const FormLayout& layout, int row, int screen_height) {
+    return list_box(list_entries(form), static_cast<int>(form.popup.matches.size()), layout.x + layout.value_left(),
+                    row, layout.x + layout.width, screen_height);
+}
+
+// The list's first entry shown: moved just enough to show the highlighted one.
+int popup_scroll(const FormPopup& popup, int shown) {
+    const int count = static_cast<int>(popup.matches.size());
+    int scroll = popup.scroll;
+    if (popup.highlight) {
+        scroll = std::min(scroll, *popup.highlight);
+        scroll = std::max(scroll, *popup.highlight - shown + 1);
+    }
+    return std::clamp(scroll, 0, std::max(count - shown, 0));
+}
+
 class FormPainter {
 public:
-    FormPainter(Screen& screen, Form& form, int look, const GlyphSet& glyphs)
+    FormPainter(Screen& screen, const Form& form, int look, const GlyphSet& glyphs)
         : screen_(screen), form_(form), look_(look), glyphs_(glyphs),
           layout_(form_layout(form, screen.width(), screen.height())) {}
 
@@ -226,20 +259,13 @@ private:
     }
 
     void draw_list() {
-        FormPopup& popup = form_.popup;
+        const FormPopup& popup = form_.popup;
         const FormField& field = form_.fields[static_cast<std::size_t>(form_.focus)];
         const bool choices = popup.kind == PopupKind::Choices;
-        const std::vector<std::string>& entries = choices ? field.choices : field.suggestions;
+        const std::vector<std::string>& entries = list_entries(form_);
         const int count = static_cast<int>(popup.matches.size());
-        const ListBox box = list_box(entries, count, column(layout_.value_left()), *focused_row_,
-                                     column(layout_.width), screen_.height());
-
-        // Scrolled so that the highlighted entry is shown.
-        if (popup.highlight) {
-            popup.scroll = std::min(popup.scroll, *popup.highlight);
-            popup.scroll = std::max(popup.scroll, *popup.highlight - box.shown + 1);
-        }
-        popup.scroll = std::clamp(popup.scroll, 0, std::max(count - box.shown, 0));
+        const ListBox box = open_list_box(form_, layout_, *focused_row_, screen_.height());
+        const int scroll = popup_scroll(popup, box.shown);
 
         const Style menu = style_for(look_, StyleRole::Menu);
         std::optional<BoxTitle> title;
@@ -254,8 +280,8 @@ private:
             return;
         }
         const std::string_view typed = choices ? std::string_view(popup.narrowing) : field.editor.text();
-        for (int i = 0; i < box.shown && popup.scroll + i < count; ++i) {
-            const int position = popup.scroll + i;
+        for (int i = 0; i < box.shown && scroll + i < count; ++i) {
+            const int position = scroll + i;
             const int row = box.y + 1 + i;
             const Style style =
                 popup.highlight == position ? style_for(look_, StyleRole::MenuSelected) : menu;
@@ -288,7 +314,7 @@ private:
     }
 
     Screen& screen_;
-    Form& form_;
+    const Form& form_;
     int look_;
     const GlyphSet& glyphs_;
     FormLayout layout_;
@@ -298,7 +324,15 @@ private:
 
 }  // namespace
 
-FormDrawing draw_form(Screen& screen, Form& form, int look, const GlyphSet& glyphs) {
+void settle_form(Form& form, int screen_width, int screen_height) {
+    if (form.popup.kind == PopupKind::None) return;
+    const FormLayout layout = form_layout(form, screen_width, screen_height);
+    const std::optional<int> row = focused_field_row(form, layout);
+    if (!row) return;
+    form.popup.scroll = popup_scroll(form.popup, open_list_box(form, layout, *row, screen_height).shown);
+}
+
+FormDrawing draw_form(Screen& screen, const Form& form, int look, const GlyphSet& glyphs) {
     return FormPainter(screen, form, look, glyphs).draw();
 }
 

@@ -17,8 +17,11 @@ struct FormDrawing {
     std::optional<CursorPos> cursor;  // where the terminal cursor goes, if anywhere
 };
 
-// Draws the form in the look; keeps the open list's scroll position in the form.
-FormDrawing draw_form(Screen& screen, Form& form, int look, const GlyphSet& glyphs);
+// Scrolls the open list, on a screen of this size, just enough to show its highlighted entry.
+void settle_form(Form& form, int screen_width, int screen_height);
+
+// Draws the form in the look.
+FormDrawing draw_form(Screen& screen, const Form& form, int look, const GlyphSet& glyphs);
 
 // The key hint for the form's state: the long form when it fits in `width` columns, else the
 // short one.

@@ -4,6 +4,7 @@
 
 #include "app/navigation.h"
 #include "screens/aligned_text.h"
+#include "screens/cached_conversation.h"
 #include "screens/chat_tabs.h"
 #include "screens/conversation_lines.h"
 #include "screens/frame_extras.h"
@@ -58,9 +59,14 @@ ChatViewRows chat_view_rows(int top, int bottom, std::size_t text_lines, bool te
     return rows;
 }
 
+int settled_scroll(const OpenChat& chat, int line_count, int rows) {
+    int scroll = chat.scroll;
+    if (scroll > 0 && line_count > chat.drawn_lines) scroll += line_count - chat.drawn_lines;
+    return std::clamp(scroll, 0, std::max(line_count - rows, 0));
+}
+
 int settle_scroll(OpenChat& chat, int line_count, int rows) {
-    if (chat.scroll > 0 && line_count > chat.drawn_lines) chat.scroll += line_count - chat.drawn_lines;
-    chat.scroll = std::clamp(chat.scroll, 0, std::max(line_count - rows, 0));
+    chat.scroll = settled_scroll(chat, line_count, rows);
     chat.drawn_lines = line_count;
     chat.view_height = rows;
     return std::max(line_count - rows - chat.scroll, 0);
@@ -68,20 +74,9 @@ int settle_scroll(OpenChat& chat, int line_count, int rows) {
 
 const std::vector<FormattedLine>& conversation_lines(const App& app, OpenChat& chat, int format_width,
                                                      bool unicode) {
-    ConversationCache& cache = chat.view_cache;
-    const std::size_t messages = chat.chat.messages.size();
-    if (!chat.replying() && cache.valid && cache.width == format_width && cache.messages == messages &&
-        cache.unicode == unicode) {
-        return cache.lines;
-    }
     const ArrivingReply* reply = chat.reply ? &*chat.reply : nullptr;
-    cache.lines = format_conversation(chat.chat, reply, app.data.servers, FormatOptions{format_width, unicode});
-    cache.width = format_width;
-    cache.messages = messages;
-    cache.unicode = unicode;
-    // Lines with an arriving reply in them go stale as soon as it ends, even when nothing was kept.
-    cache.valid = !chat.replying();
-    return cache.lines;
+    return update_conversation_cache(chat.view_cache, chat.chat, reply, app.data.servers,
+                                     FormatOptions{format_width, unicode});
 }
 
 std::string attachment_size_text(std::size_t bytes) {
@@ -99,12 +94,36 @@ std::string attachments_text(const std::vector<Attachment>& attachments) {
     return text;
 }
 
-std::optional<CursorPos> draw_chat_view(App& app, Screen& screen, const FrameLayout& layout) {
-    return draw_chat_view(app, screen, layout, std::chrono::steady_clock::now());
+namespace {
+
+ChatViewRows rows_for(const OpenChat& chat, const FrameLayout& layout, const MessageBoxText& text) {
+    return chat_view_rows(layout.content_y, layout.content_bottom, text.lines.size(), chat.message_box.empty(),
+                          !chat.attachments.empty());
 }
 
-std::optional<CursorPos> draw_chat_view(App& app, Screen& screen, const FrameLayout& layout,
-                                        std::chrono::steady_clock::time_point now) {
+MessageBoxText message_text(const OpenChat& chat, const FrameLayout& layout) {
+    return lay_out_message_text(chat.message_box.text(), chat.message_box.cursor_offset(),
+                                message_text_width(layout.content_width));
+}
+
+}  // namespace
+
+void prepare_chat_view(App& app, const FrameLayout& layout) {
+    if (layout.content_width <= 0 || layout.content_bottom <= layout.content_y || app.open_chats.empty()) return;
+    OpenChat& chat = app.current();
+    const ChatViewRows rows = rows_for(chat, layout, message_text(chat, layout));
+    const std::vector<FormattedLine>& lines =
+        conversation_lines(app, chat, conversation_format_width(layout.content_width), app.caps.unicode);
+    settle_scroll(chat, static_cast<int>(lines.size()), rows.conversation_rows);
+}
+
+std::optional<CursorPos> draw_chat_view(const App& app, Screen& screen, const FrameLayout& layout,
+                                        std::vector<ClickTarget>& targets) {
+    return draw_chat_view(app, screen, layout, std::chrono::steady_clock::now(), targets);
+}
+
+std::optional<CursorPos> draw_chat_view(const App& app, Screen& screen, const FrameLayout& layout,
+                                        std::chrono::steady_clock::time_point now, std::vector<ClickTarget>& targets) {
     const int x = layout.content_x;
     const int top = layout.content_y;
     const int width = layout.content_width;
@@ -113,16 +132,14 @@ std::optional<CursorPos> draw_chat_view(App& app, Screen& screen, const FrameLay
     const int right = x + width;
     const int look = effective_look(app);
     const GlyphSet& glyphs = GlyphSet::choose(app.caps.unicode);
-    OpenChat& chat = app.current();
+    const OpenChat& chat = app.current();
     const bool has_keys = app.editing && !app.overlay.open();
     const Style dim = style_for(look, StyleRole::Dim);
 
-    const MessageBoxText text =
-        lay_out_message_text(chat.message_box.text(), chat.message_box.cursor_offset(), message_text_width(width));
-    const ChatViewRows rows =
-        chat_view_rows(top, bottom, text.lines.size(), chat.message_box.empty(), !chat.attachments.empty());
+    const MessageBoxText text = message_text(chat, layout);
+    const ChatViewRows rows = rows_for(chat, layout, text);
 
-    draw_chat_tabs(app, screen, x, top, width, has_keys, look, glyphs, app.click_targets);
+    draw_chat_tabs(app, screen, x, top, width, has_keys, look, glyphs, targets);
     if (top + 1 < bottom) draw_chat_header(app, screen, x, top + 1, width, now, look, glyphs);
     const int rule_row = top + 2;
     if (rule_row < bottom) {
@@ -130,11 +147,11 @@ std::optional<CursorPos> draw_chat_view(App& app, Screen& screen, const FrameLay
         for (int c = x; c < right; ++c) put_char(screen, c, rule_row, glyphs.horizontal, border);
     }
 
-    // The conversation, or what to do in a chat that has none yet.
-    const bool unicode = app.caps.unicode;
-    const std::vector<FormattedLine>& lines = conversation_lines(app, chat, conversation_format_width(width), unicode);
+    // The conversation, or what to do in a chat that has none yet, as prepared for this frame.
+    const std::vector<FormattedLine>& lines = chat.view_cache.lines;
     const int line_count = static_cast<int>(lines.size());
-    const int first = settle_scroll(chat, line_count, rows.conversation_rows);
+    const int scroll = settled_scroll(chat, line_count, rows.conversation_rows);
+    const int first = std::max(line_count - rows.conversation_rows - scroll, 0);
     const int conversation_end = std::min(rows.conversation_top + rows.conversation_rows, bottom);
     if (conversation_length(chat.chat) == 0 && !chat.replying()) {
         const std::vector<PageLine> intro = empty_chat_lines(app, chat);
@@ -166,10 +183,10 @@ std::optional<CursorPos> draw_chat_view(App& app, Screen& screen, const FrameLay
 
     const std::optional<CursorPos> cursor =
         draw_message_box(screen, MessageBoxPlace{x, rows.box_top, width, bottom, has_keys}, text,
-                         chat.message_box.empty(), look, glyphs, app.click_targets);
-    if (chat.scroll > 0) {
+                         chat.message_box.empty(), look, glyphs, targets);
+    if (scroll > 0) {
         put_text_right_within(screen, x, right - 2, rows.box_top,
-                       spaced(utf8_encode(glyphs.down_arrow) + " " + std::to_string(chat.scroll) + " more below  (End)"),
+                       spaced(utf8_encode(glyphs.down_arrow) + " " + std::to_string(scroll) + " more below  (End)"),
                        dim);
     }
     return cursor;

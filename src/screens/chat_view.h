@@ -15,13 +15,17 @@
 
 namespace kelvo {
 
-// Draws the page into the frame's content rectangle and records its click targets in the app.
-// Writes back the conversation's scroll bookkeeping and formatted lines into the current chat.
-// Returns where the terminal cursor goes while the message box has the keys.
-std::optional<CursorPos> draw_chat_view(App& app, Screen& screen, const FrameLayout& layout);
+// Brings the current chat's formatted lines up to date and settles its scroll offset for the
+// frame's content rectangle. Run before drawing.
+void prepare_chat_view(App& app, const FrameLayout& layout);
+
+// Draws the page into the frame's content rectangle from the prepared chat and appends its click
+// targets. Returns where the terminal cursor goes while the message box has the keys.
+std::optional<CursorPos> draw_chat_view(const App& app, Screen& screen, const FrameLayout& layout,
+                                        std::vector<ClickTarget>& targets);
 // The same at a given moment (the running seconds of an arriving reply).
-std::optional<CursorPos> draw_chat_view(App& app, Screen& screen, const FrameLayout& layout,
-                                        std::chrono::steady_clock::time_point now);
+std::optional<CursorPos> draw_chat_view(const App& app, Screen& screen, const FrameLayout& layout,
+                                        std::chrono::steady_clock::time_point now, std::vector<ClickTarget>& targets);
 
 // Where the parts of the page go between the content's top row and the row below its bottom.
 struct ChatViewRows {
@@ -33,9 +37,11 @@ struct ChatViewRows {
 };
 ChatViewRows chat_view_rows(int top, int bottom, std::size_t text_lines, bool text_empty, bool attachments);
 
-// Moves the chat's scroll offset for a conversation of `line_count` lines shown in `rows` rows:
-// while scrolled up, new lines push it up so the text on screen stays put; it is then kept within
-// the lines. Stores the line count and rows with the chat and returns the first line shown.
+// The chat's scroll offset for a conversation of `line_count` lines shown in `rows` rows: while
+// scrolled up, new lines push it up so the text on screen stays put; it is then kept within the
+// lines.
+int settled_scroll(const OpenChat& chat, int line_count, int rows);
+// Stores that offset, the line count and rows with the chat and returns the first line shown.
 int settle_scroll(OpenChat& chat, int line_count, int rows);
 
 // The conversation of the chat as formatted lines, from the chat's cache when nothing it was made

@@ -105,7 +105,21 @@ int checks_offset_for(int offset, const CheckBlock& highlighted, int total_rows,
     return std::max(0, std::min(offset, total_rows - visible));
 }
 
-void draw_checks_page(App& app, Screen& screen, const FrameLayout& layout) {
+void prepare_checks_page(App& app, const FrameLayout& layout) {
+    const std::vector<CheckItem> items = check_items(app);
+    const int count = static_cast<int>(items.size());
+    app.checks_highlight = std::clamp(app.checks_highlight, 0, std::max(0, count - 1));
+    if (count == 0) {
+        app.checks_offset = 0;
+        return;
+    }
+    const ChecksText text = lay_out_checks(items, layout.content_width);
+    const int visible = std::max(1, layout.content_bottom - layout.content_y);
+    app.checks_offset = checks_offset_for(app.checks_offset, text.blocks[static_cast<std::size_t>(app.checks_highlight)],
+                                          text.total_rows, visible);
+}
+
+void draw_checks_page(const App& app, Screen& screen, const FrameLayout& layout, std::vector<ClickTarget>& targets) {
     const std::vector<CheckItem> items = check_items(app);
     const int x = layout.content_x;
     const int width = layout.content_width;
@@ -115,17 +129,12 @@ void draw_checks_page(App& app, Screen& screen, const FrameLayout& layout) {
     const ChecksText text = lay_out_checks(items, width);
 
     const int count = static_cast<int>(items.size());
-    app.checks_highlight = std::clamp(app.checks_highlight, 0, std::max(0, count - 1));
-    if (count == 0) {
-        app.checks_offset = 0;
-        return;
-    }
-    const std::size_t highlight = static_cast<std::size_t>(app.checks_highlight);
+    if (count == 0) return;
+    const std::size_t highlight = static_cast<std::size_t>(std::clamp(app.checks_highlight, 0, count - 1));
     const int offset = checks_offset_for(app.checks_offset, text.blocks[highlight], text.total_rows, visible);
-    app.checks_offset = offset;
 
     const GlyphSet& glyphs = GlyphSet::choose(app.caps.unicode);
-    const ChecksPainter painter{screen, app.click_targets, glyphs, app.caps.unicode, effective_look(app), x, width};
+    const ChecksPainter painter{screen, targets, glyphs, app.caps.unicode, effective_look(app), x, width};
     auto shown = [&](int text_row) { return text_row >= offset && text_row < offset + visible; };
     for (std::size_t i = 0; i < items.size(); ++i) {
         const CheckBlock& block = text.blocks[i];

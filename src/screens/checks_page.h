@@ -31,8 +31,10 @@ ChecksText lay_out_checks(const std::vector<CheckItem>& items, int width);
 // The first text row to show so that the highlighted block's title, and then its end, are in view.
 int checks_offset_for(int offset, const CheckBlock& highlighted, int total_rows, int visible);
 
-// Draws into the content rectangle, keeps the highlight and offset in the app in range, and
-// registers a click target for every visible row of an item.
-void draw_checks_page(App& app, Screen& screen, const FrameLayout& layout);
+// Keeps the highlight and offset in the app in range for the content rectangle, before drawing.
+void prepare_checks_page(App& app, const FrameLayout& layout);
+
+// Draws into the content rectangle and registers a click target for every visible row of an item.
+void draw_checks_page(const App& app, Screen& screen, const FrameLayout& layout, std::vector<ClickTarget>& targets);
 
 }  // namespace kelvo

@@ -18,6 +18,8 @@ std::string server_name(const std::vector<Server>& servers, const std::string& i
     return id;
 }
 
+}  // namespace
+
 FormattedLine speaker_line(const Message& message, const std::vector<Server>& servers, const FormatOptions& options) {
     FormattedLine line;
     if (message.role == Role::User) {
@@ -37,30 +39,47 @@ FormattedLine speaker_line(const Message& message, const std::vector<Server>& se
     return line;
 }
 
-void format_reply(const ArrivingReply& reply, int& next_block, const FormatOptions& options,
-                  std::vector<FormattedLine>& out) {
-    FormattedLine header;
-    header.add("  " + reply.model + " " + dot(options) + " " + reply.server_name, StyleRole::Speaker);
-    header.add("  replying", StyleRole::Dim);
-    out.push_back(std::move(header));
-    if (reply.text.empty()) {
-        FormattedLine thinking;
-        thinking.add(options.unicode ? "  thinking\u2026" : "  thinking...", StyleRole::Dim);
-        out.push_back(std::move(thinking));
-    } else {
-        format_message_content(reply.text, Role::Assistant, next_block, options, out);
-        const char* cursor = options.unicode ? "\u258C" : "_";
-        FormattedLine& last = out.back();
-        if (last.empty()) {
-            last = FormattedLine{};
-            last.add("  ", StyleRole::Normal);
-        }
-        last.add(cursor, StyleRole::Dim);
-    }
+void format_message(const Message& message, const std::vector<Server>& servers, int& next_block,
+                    const FormatOptions& options, std::vector<FormattedLine>& out) {
+    out.push_back(speaker_line(message, servers, options));
+    format_message_content(message.content, message.role, next_block, options, out);
     out.emplace_back();
 }
 
-}  // namespace
+FormattedLine reply_header(const ArrivingReply& reply, const FormatOptions& options) {
+    FormattedLine header;
+    header.add("  " + reply.model + " " + dot(options) + " " + reply.server_name, StyleRole::Speaker);
+    header.add("  replying", StyleRole::Dim);
+    return header;
+}
+
+FormattedLine thinking_line(const FormatOptions& options) {
+    FormattedLine thinking;
+    thinking.add(options.unicode ? "  thinking\u2026" : "  thinking...", StyleRole::Dim);
+    return thinking;
+}
+
+void add_reply_cursor(const FormatOptions& options, std::vector<FormattedLine>& out) {
+    const char* cursor = options.unicode ? "\u258C" : "_";
+    FormattedLine& last = out.back();
+    if (last.empty()) {
+        last = FormattedLine{};
+        last.add("  ", StyleRole::Normal);
+    }
+    last.add(cursor, StyleRole::Dim);
+}
+
+void format_reply(const ArrivingReply& reply, int& next_block, const FormatOptions& options,
+                  std::vector<FormattedLine>& out) {
+    out.push_back(reply_header(reply, options));
+    if (reply.text.empty()) {
+        out.push_back(thinking_line(options));
+    } else {
+        format_message_content(reply.text, Role::Assistant, next_block, options, out);
+        add_reply_cursor(options, out);
+    }
+    out.emplace_back();
+}
 
 void format_message_content(std::string_view content, Role role, int& next_block, const FormatOptions& options,
                             std::vector<FormattedLine>& out) {
@@ -84,9 +103,7 @@ std::vector<FormattedLine> format_conversation(const Chat& chat, const ArrivingR
         const Message& message = chat.messages[i];
         if (message.role == Role::Other) continue;
         if (reply != nullptr && reply->replaces == i) continue;
-        lines.push_back(speaker_line(message, servers, options));
-        format_message_content(message.content, message.role, next_block, options, lines);
-        lines.emplace_back();
+        format_message(message, servers, next_block, options, lines);
     }
     if (reply != nullptr) format_reply(*reply, next_block, options, lines);
     return lines;

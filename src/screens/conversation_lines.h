@@ -17,6 +17,25 @@ namespace kelvo {
 void format_message_content(std::string_view content, Role role, int& next_block, const FormatOptions& options,
                             std::vector<FormattedLine>& out);
 
+// The line naming who wrote the message (the server's name looked up in `servers`), its time and
+// whether it was stopped.
+FormattedLine speaker_line(const Message& message, const std::vector<Server>& servers, const FormatOptions& options);
+
+// Appends a whole message: its speaker line, its content and an empty line.
+void format_message(const Message& message, const std::vector<Server>& servers, int& next_block,
+                    const FormatOptions& options, std::vector<FormattedLine>& out);
+
+// The parts of an arriving reply: its header line, the line shown before any text came, and the
+// cursor that ends the last line of the text so far (on a line of its own after an empty one).
+FormattedLine reply_header(const ArrivingReply& reply, const FormatOptions& options);
+FormattedLine thinking_line(const FormatOptions& options);
+void add_reply_cursor(const FormatOptions& options, std::vector<FormattedLine>& out);
+
+// Appends the arriving reply: header, the text so far with its cursor (or the thinking line) and
+// an empty line.
+void format_reply(const ArrivingReply& reply, int& next_block, const FormatOptions& options,
+                  std::vector<FormattedLine>& out);
+
 // Every message of the chat but those of other roles (and the one an arriving regenerated reply
 // will replace), then the arriving reply. `servers` names the servers that replies recorded.
 std::vector<FormattedLine> format_conversation(const Chat& chat, const ArrivingReply* reply,

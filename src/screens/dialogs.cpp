@@ -63,6 +63,61 @@ int widest(const std::vector<MenuEntry>& entries, std::string MenuEntry::*part) 
     return most;
 }
 
+// The text view's box size on a screen of this size.
+struct TextViewPlace {
+    int width;
+    int height;
+};
+
+TextViewPlace text_view_place(int screen_width, int screen_height) {
+    return {std::min(110, std::max(10, std::min(std::max(screen_width - 6, 30), screen_width - 2))),
+            std::max(5, std::min(std::max(screen_height - 4, 8), screen_height - 2))};
+}
+
+std::vector<std::string> text_view_lines(const TextViewOverlay& view, int width) {
+    std::vector<std::string> lines;
+    for (const std::string& line : view.lines) {
+        if (line.empty()) {
+            lines.emplace_back();
+            continue;
+        }
+        for (std::string& part : wrap(line, static_cast<std::size_t>(std::max(width - 4, 1)))) lines.push_back(std::move(part));
+    }
+    return lines;
+}
+
+// The offset cut to the last page of the lines.
+int text_view_scroll(int scroll, const std::vector<std::string>& lines, int height) {
+    return std::clamp(scroll, 0, std::max(0, static_cast<int>(lines.size()) - (height - 4)));
+}
+
+// The menu's box and its first entry shown, which follows the highlight.
+struct MenuPlace {
+    int labels;
+    int width;
+    int height;
+    int shown;
+    int scroll;
+};
+
+MenuPlace menu_place(const MenuOverlay& menu, int screen_width, int screen_height) {
+    const bool code_blocks = std::holds_alternative<CodeBlockMenu>(menu.action);
+    const int count = static_cast<int>(menu.entries.size());
+    const int descriptions = std::min(70, widest(menu.entries, &MenuEntry::description));
+    const int labels = menu.entries.empty()
+                           ? 8
+                           : std::min(widest(menu.entries, &MenuEntry::label), std::max(10, screen_width - descriptions - 17));
+    int width = descriptions > 0 ? labels + descriptions + 11 : labels + 8;
+    width = std::max(10, std::min(std::max(width, code_blocks ? 62 : 36), screen_width - 2));
+    const int height = std::max(5, std::min(count + 5, screen_height - 2));
+    const int shown = height - 4;
+    int scroll = menu.scroll;
+    if (menu.highlight < scroll) scroll = menu.highlight;
+    if (menu.highlight >= scroll + shown) scroll = menu.highlight - shown + 1;
+    scroll = std::clamp(scroll, 0, std::max(0, count - shown));
+    return {labels, width, height, shown, scroll};
+}
+
 }  // namespace
 
 void draw_dialog_hints(Screen& screen, int column, int row, int limit, const std::vector<Hint>& hints, int look,
@@ -107,32 +162,29 @@ void draw_confirm_dialog(Screen& screen, const ConfirmOverlay& dialog, int look,
     draw_dialog_hints(screen, box.column + 2, box.row + height - 2, box.column + width - 2, hints, look, targets);
 }
 
-void draw_text_view(Screen& screen, TextViewOverlay& view, int look, const GlyphSet& glyphs,
+void prepare_text_view(TextViewOverlay& view, int screen_width, int screen_height) {
+    const TextViewPlace place = text_view_place(screen_width, screen_height);
+    view.scroll = text_view_scroll(view.scroll, text_view_lines(view, place.width), place.height);
+}
+
+void draw_text_view(Screen& screen, const TextViewOverlay& view, int look, const GlyphSet& glyphs,
                     std::vector<ClickTarget>& targets) {
-    const int width = std::min(110, std::max(10, std::min(std::max(screen.width() - 6, 30), screen.width() - 2)));
-    const int height = std::max(5, std::min(std::max(screen.height() - 4, 8), screen.height() - 2));
+    const auto [width, height] = text_view_place(screen.width(), screen.height());
     const BoxRect box = centred(screen, width, height);
     targets.push_back(ClickTarget{0, 0, screen.width(), screen.height(), ClickNothing{}});
     draw_dialog_box(screen, box, view.title, look, glyphs);
 
-    std::vector<std::string> lines;
-    for (const std::string& line : view.lines) {
-        if (line.empty()) {
-            lines.emplace_back();
-            continue;
-        }
-        for (std::string& part : wrap(line, static_cast<std::size_t>(std::max(width - 4, 1)))) lines.push_back(std::move(part));
-    }
+    const std::vector<std::string> lines = text_view_lines(view, width);
     const int rows = height - 4;
-    view.scroll = std::clamp(view.scroll, 0, std::max(0, static_cast<int>(lines.size()) - rows));
+    const int scroll = text_view_scroll(view.scroll, lines, height);
     const Style text = on_dialog(look, view.code_block ? StyleRole::Code : StyleRole::Normal);
-    for (int i = 0; i < rows && view.scroll + i < static_cast<int>(lines.size()); ++i) {
+    for (int i = 0; i < rows && scroll + i < static_cast<int>(lines.size()); ++i) {
         put_text_until(screen, box.column + 2, box.row + 1 + i, box.column + width - 2,
-                       lines[static_cast<std::size_t>(view.scroll + i)], text);
+                       lines[static_cast<std::size_t>(scroll + i)], text);
     }
     const Style marker = on_dialog(look, StyleRole::Dim);
-    if (view.scroll > 0) put_char(screen, box.column + width - 3, box.row + 1, glyphs.up_arrow, marker);
-    if (view.scroll + rows < static_cast<int>(lines.size())) {
+    if (scroll > 0) put_char(screen, box.column + width - 3, box.row + 1, glyphs.up_arrow, marker);
+    if (scroll + rows < static_cast<int>(lines.size())) {
         put_char(screen, box.column + width - 3, box.row + rows, glyphs.down_arrow, marker);
     }
     const std::vector<Hint> hints =
@@ -147,20 +199,15 @@ void draw_text_view(Screen& screen, TextViewOverlay& view, int look, const Glyph
 
 namespace kelvo {
 
-void draw_menu(Screen& screen, MenuOverlay& menu, int look, const GlyphSet& glyphs, std::vector<ClickTarget>& targets) {
+void prepare_menu(MenuOverlay& menu, int screen_width, int screen_height) {
+    menu.scroll = menu_place(menu, screen_width, screen_height).scroll;
+}
+
+void draw_menu(Screen& screen, const MenuOverlay& menu, int look, const GlyphSet& glyphs,
+               std::vector<ClickTarget>& targets) {
     const bool code_blocks = std::holds_alternative<CodeBlockMenu>(menu.action);
     const int count = static_cast<int>(menu.entries.size());
-    const int descriptions = std::min(70, widest(menu.entries, &MenuEntry::description));
-    const int labels = menu.entries.empty()
-                           ? 8
-                           : std::min(widest(menu.entries, &MenuEntry::label), std::max(10, screen.width() - descriptions - 17));
-    int width = descriptions > 0 ? labels + descriptions + 11 : labels + 8;
-    width = std::max(10, std::min(std::max(width, code_blocks ? 62 : 36), screen.width() - 2));
-    const int height = std::max(5, std::min(count + 5, screen.height() - 2));
-    const int shown = height - 4;
-    if (menu.highlight < menu.scroll) menu.scroll = menu.highlight;
-    if (menu.highlight >= menu.scroll + shown) menu.scroll = menu.highlight - shown + 1;
-    menu.scroll = std::clamp(menu.scroll, 0, std::max(0, count - shown));
+    const auto [labels, width, height, shown, scroll] = menu_place(menu, screen.width(), screen.height());
 
     const BoxRect box = centred(screen, width, height);
     targets.push_back(ClickTarget{0, 0, screen.width(), screen.height(), ClickNothing{}});
@@ -168,8 +215,8 @@ void draw_menu(Screen& screen, MenuOverlay& menu, int look, const GlyphSet& glyp
     const Style normal = on_dialog(look, StyleRole::Normal);
     const Style dim = on_dialog(look, StyleRole::Dim);
     const Style selected = style_for(look, StyleRole::MenuSelected);
-    for (int i = 0; i < shown && menu.scroll + i < count; ++i) {
-        const int entry = menu.scroll + i;
+    for (int i = 0; i < shown && scroll + i < count; ++i) {
+        const int entry = scroll + i;
         const MenuEntry& item = menu.entries[static_cast<std::size_t>(entry)];
         const bool highlighted = entry == menu.highlight;
         const int row = box.row + 2 + i;
@@ -183,8 +230,8 @@ void draw_menu(Screen& screen, MenuOverlay& menu, int look, const GlyphSet& glyp
         }
         targets.push_back(ClickTarget{box.column + 2, row, width - 4, 1, ClickMenuEntry{entry}});
     }
-    if (menu.scroll > 0) put_char(screen, box.column + width - 3, box.row + 2, glyphs.up_arrow, dim);
-    if (menu.scroll + shown < count) put_char(screen, box.column + width - 3, box.row + 1 + shown, glyphs.down_arrow, dim);
+    if (scroll > 0) put_char(screen, box.column + width - 3, box.row + 2, glyphs.up_arrow, dim);
+    if (scroll + shown < count) put_char(screen, box.column + width - 3, box.row + 1 + shown, glyphs.down_arrow, dim);
     const std::vector<Hint> hints =
         code_blocks ? code_block_hints(Hint{"Enter", "read", KeyEvent::named(KeyKind::Enter)})
                     : std::vector<Hint>{{"Up/Down", "choose", KeyEvent::named(KeyKind::Down)},
@@ -193,7 +240,11 @@ void draw_menu(Screen& screen, MenuOverlay& menu, int look, const GlyphSet& glyp
     draw_dialog_hints(screen, box.column + 2, box.row + height - 2, box.column + width - 2, hints, look, targets);
 }
 
-std::optional<CursorPos> draw_form_overlay(Screen& screen, FormOverlay& overlay, int look, const GlyphSet& glyphs,
+void prepare_form_overlay(FormOverlay& overlay, int screen_width, int screen_height) {
+    settle_form(overlay.form, screen_width, screen_height);
+}
+
+std::optional<CursorPos> draw_form_overlay(Screen& screen, const FormOverlay& overlay, int look, const GlyphSet& glyphs,
                                            std::vector<ClickTarget>& targets) {
     targets.push_back(ClickTarget{0, 0, screen.width(), screen.height(), ClickNothing{}});
     FormDrawing drawing = draw_form(screen, overlay.form, look, glyphs);

@@ -21,15 +21,22 @@ void draw_dialog_hints(Screen& screen, int column, int row, int limit, const std
 void draw_confirm_dialog(Screen& screen, const ConfirmOverlay& dialog, int look, const GlyphSet& glyphs,
                          std::vector<ClickTarget>& targets);
 
-// The menu; keeps its scroll position so the highlighted entry stays shown.
-void draw_menu(Screen& screen, MenuOverlay& menu, int look, const GlyphSet& glyphs, std::vector<ClickTarget>& targets);
+// Each box has a step that keeps its scroll position in step with a screen of the given size
+// (run before drawing), and its drawing, which changes nothing.
 
-// A form and its open list; returns where the terminal cursor goes.
-std::optional<CursorPos> draw_form_overlay(Screen& screen, FormOverlay& overlay, int look, const GlyphSet& glyphs,
-                                           std::vector<ClickTarget>& targets);
+// The menu scrolls so the highlighted entry stays shown.
+void prepare_menu(MenuOverlay& menu, int screen_width, int screen_height);
+void draw_menu(Screen& screen, const MenuOverlay& menu, int look, const GlyphSet& glyphs,
+               std::vector<ClickTarget>& targets);
 
-// The text view; cuts its scroll offset to the last page and stores it back.
-void draw_text_view(Screen& screen, TextViewOverlay& view, int look, const GlyphSet& glyphs,
+// A form and its open list; drawing returns where the terminal cursor goes.
+void prepare_form_overlay(FormOverlay& overlay, int screen_width, int screen_height);
+std::optional<CursorPos> draw_form_overlay(Screen& screen, const FormOverlay& overlay, int look,
+                                           const GlyphSet& glyphs, std::vector<ClickTarget>& targets);
+
+// The text view's scroll offset is cut to its last page.
+void prepare_text_view(TextViewOverlay& view, int screen_width, int screen_height);
+void draw_text_view(Screen& screen, const TextViewOverlay& view, int look, const GlyphSet& glyphs,
                     std::vector<ClickTarget>& targets);
 
 }  // namespace kelvo

@@ -23,13 +23,19 @@ struct BoxPlace {
     int height;
 };
 
-BoxPlace place_box(const Screen& screen) {
-    int width = std::max(screen.width() - 6, 40);
-    width = std::min(width, screen.width() - 2);
+BoxPlace place_box(int screen_width, int screen_height) {
+    int width = std::max(screen_width - 6, 40);
+    width = std::min(width, screen_width - 2);
     width = std::max(width, 10);
     width = std::min(width, 96);
-    const int height = std::min(std::max(screen.height() - 2, 5), 30);
-    return {(screen.width() - width) / 2, (screen.height() - height) / 2, width, height};
+    const int height = std::min(std::max(screen_height - 2, 5), 30);
+    return {(screen_width - width) / 2, (screen_height - height) / 2, width, height};
+}
+
+// The rows of the list: what the box leaves below its path, hint and rule, less the note.
+int list_rows(const FileBrowser& browser, const BoxPlace& box) {
+    const bool note = browser.message.has_value() || browser.more;
+    return std::max(box.height - 6 - (note ? 1 : 0), 1);
 }
 
 // Row 2: the go-to line, the filter, or the mode's hint.
@@ -59,11 +65,17 @@ std::optional<CursorPos> draw_second_row(Screen& screen, const FileBrowser& brow
 }
 
 // Keeps the highlight and the first shown row inside the list for `rows` rows.
-void keep_highlight_shown(FileBrowser& browser, int count, int rows) {
-    browser.highlight = std::clamp(browser.highlight, 0, std::max(0, count - 1));
-    if (browser.highlight < browser.top) browser.top = browser.highlight;
-    if (browser.highlight > browser.top + rows - 1) browser.top = browser.highlight - rows + 1;
-    browser.top = std::clamp(browser.top, 0, std::max(0, count - rows));
+struct ListPlace {
+    int highlight = 0;
+    int top = 0;
+};
+
+ListPlace keep_highlight_shown(const FileBrowser& browser, int count, int rows) {
+    ListPlace place{std::clamp(browser.highlight, 0, std::max(0, count - 1)), browser.top};
+    if (place.highlight < place.top) place.top = place.highlight;
+    if (place.highlight > place.top + rows - 1) place.top = place.highlight - rows + 1;
+    place.top = std::clamp(place.top, 0, std::max(0, count - rows));
+    return place;
 }
 
 void draw_entry(Screen& screen, const FileBrowser& browser, const BrowserEntry& entry, bool highlighted, int row,
@@ -114,9 +126,17 @@ std::string fit_keeping_end(std::string_view text, std::size_t width, char32_t e
     return out;
 }
 
-std::optional<CursorPos> draw_file_browser(Screen& screen, FileBrowser& browser, int look, const GlyphSet& glyphs,
-                                           std::vector<ClickTarget>& targets) {
-    const BoxPlace box = place_box(screen);
+void prepare_file_browser(FileBrowser& browser, int screen_width, int screen_height) {
+    const int rows = list_rows(browser, place_box(screen_width, screen_height));
+    browser.page = rows;
+    const ListPlace place = keep_highlight_shown(browser, static_cast<int>(listed_entries(browser).size()), rows);
+    browser.highlight = place.highlight;
+    browser.top = place.top;
+}
+
+std::optional<CursorPos> draw_file_browser(Screen& screen, const FileBrowser& browser, int look,
+                                           const GlyphSet& glyphs, std::vector<ClickTarget>& targets) {
+    const BoxPlace box = place_box(screen.width(), screen.height());
     const int x = box.x;
     const int y = box.y;
     const int right = x + box.width - 2;
@@ -133,25 +153,23 @@ std::optional<CursorPos> draw_file_browser(Screen& screen, FileBrowser& browser,
         put_char(screen, column, y + 3, glyphs.horizontal, on_dialog(look, StyleRole::Border));
     }
 
-    const bool note = browser.message.has_value() || browser.more;
-    const int rows = std::max(box.height - 6 - (note ? 1 : 0), 1);
-    browser.page = rows;
+    const int rows = list_rows(browser, box);
     const std::vector<int> listed = listed_entries(browser);
     const int count = static_cast<int>(listed.size());
-    keep_highlight_shown(browser, count, rows);
+    const auto [highlight, top] = keep_highlight_shown(browser, count, rows);
     const int first_row = y + 4;
     if (count == 0) {
         put_text_until(screen, x + 4, first_row, right, "Nothing here matches.", on_dialog(look, StyleRole::Dim));
     }
-    for (int i = 0; i < rows && browser.top + i < count; ++i) {
-        const int position = browser.top + i;
+    for (int i = 0; i < rows && top + i < count; ++i) {
+        const int position = top + i;
         const BrowserEntry& entry = browser.entries[static_cast<std::size_t>(listed[static_cast<std::size_t>(position)])];
-        draw_entry(screen, browser, entry, position == browser.highlight, first_row + i, box, right, look, glyphs.ellipsis);
+        draw_entry(screen, browser, entry, position == highlight, first_row + i, box, right, look, glyphs.ellipsis);
         targets.push_back(ClickTarget{x + 2, first_row + i, right - (x + 2), 1, ClickBrowserEntry{position}});
     }
     const Style dim = on_dialog(look, StyleRole::Dim);
-    if (browser.top > 0) put_char(screen, right - 1, first_row, glyphs.up_arrow, dim);
-    if (browser.top + rows < count) put_char(screen, right - 1, first_row + rows - 1, glyphs.down_arrow, dim);
+    if (top > 0) put_char(screen, right - 1, first_row, glyphs.up_arrow, dim);
+    if (top + rows < count) put_char(screen, right - 1, first_row + rows - 1, glyphs.down_arrow, dim);
 
     const int note_row = first_row + rows;
     if (browser.message) {

@@ -14,10 +14,13 @@
 
 namespace kelvo {
 
-// Draws the browser and keeps its page and top for the keys; returns where the terminal cursor
-// goes while the go-to line is open.
-std::optional<CursorPos> draw_file_browser(Screen& screen, FileBrowser& browser, int look, const GlyphSet& glyphs,
-                                           std::vector<ClickTarget>& targets);
+// Keeps the browser's page height, highlight and first shown row in step with a screen of this
+// size, for the keys and for drawing.
+void prepare_file_browser(FileBrowser& browser, int screen_width, int screen_height);
+
+// Draws the browser; returns where the terminal cursor goes while the go-to line is open.
+std::optional<CursorPos> draw_file_browser(Screen& screen, const FileBrowser& browser, int look,
+                                           const GlyphSet& glyphs, std::vector<ClickTarget>& targets);
 
 // The text fitted to `width` columns keeping its end: the ellipsis and the longest tail of whole
 // characters that fits beside it.

@@ -32,9 +32,29 @@ void draw_line(Screen& screen, const HelpBox& box, const HelpColumns& columns, i
     }
 }
 
+// The help's lines laid out for the box.
+struct HelpText {
+    HelpColumns columns;
+    std::vector<HelpLine> lines;
+};
+
+HelpText help_text(const HelpOverlay& help, const HelpBox& box, const GlyphSet& glyphs) {
+    const std::vector<HelpSection> sections = help_sections(help.context, fields_under_help(help));
+    HelpText text;
+    text.columns = help_columns(sections, box.text_width());
+    text.lines = help_lines(sections, box.text_width(), text.columns, glyphs.ellipsis);
+    return text;
+}
+
 }  // namespace
 
-void draw_help_box(Screen& screen, HelpOverlay& help, int look, const GlyphSet& glyphs,
+void prepare_help_box(HelpOverlay& help, int screen_width, int screen_height, const GlyphSet& glyphs) {
+    const HelpBox box = help_box(screen_width, screen_height);
+    const HelpText text = help_text(help, box, glyphs);
+    help.scroll = clamp_help_scroll(help.scroll, static_cast<int>(text.lines.size()), box.text_rows());
+}
+
+void draw_help_box(Screen& screen, const HelpOverlay& help, int look, const GlyphSet& glyphs,
                    std::vector<ClickTarget>& targets) {
     targets.push_back(ClickTarget{0, 0, screen.width(), screen.height(), ClickNothing{}});
     const HelpBox box = help_box(screen.width(), screen.height());
@@ -42,19 +62,18 @@ void draw_help_box(Screen& screen, HelpOverlay& help, int look, const GlyphSet& 
     draw_box(screen, box.column, box.row, box.width, box.height, style_for(look, StyleRole::Dialog),
              style_for(look, StyleRole::Border), glyphs, BoxTitle{title, style_for(look, StyleRole::Title)});
 
-    const std::vector<HelpSection> sections = help_sections(help.context, fields_under_help(help));
-    const HelpColumns columns = help_columns(sections, box.text_width());
-    const std::vector<HelpLine> lines = help_lines(sections, box.text_width(), columns, glyphs.ellipsis);
+    const HelpText text = help_text(help, box, glyphs);
+    const std::vector<HelpLine>& lines = text.lines;
     const int count = static_cast<int>(lines.size());
     const int rows = box.text_rows();
-    help.scroll = clamp_help_scroll(help.scroll, count, rows);
-    for (int i = 0; i < rows && help.scroll + i < count; ++i) {
-        draw_line(screen, box, columns, box.text_row() + i, lines[static_cast<std::size_t>(help.scroll + i)], look);
+    const int scroll = clamp_help_scroll(help.scroll, count, rows);
+    for (int i = 0; i < rows && scroll + i < count; ++i) {
+        draw_line(screen, box, text.columns, box.text_row() + i, lines[static_cast<std::size_t>(scroll + i)], look);
     }
     const Style marker = on_dialog(look, StyleRole::Dim);
     const int marker_column = box.text_column() + box.text_width() - 1;
-    if (help.scroll > 0) put_char(screen, marker_column, box.text_row(), glyphs.up_arrow, marker);
-    if (help.scroll + rows < count) {
+    if (scroll > 0) put_char(screen, marker_column, box.text_row(), glyphs.up_arrow, marker);
+    if (scroll + rows < count) {
         put_char(screen, marker_column, box.text_row() + rows - 1, glyphs.down_arrow, marker);
     }
 }

@@ -10,9 +10,12 @@
 
 namespace kelvo {
 
-// Draws the help and stores its scroll offset back cut to the last page, so keys that scroll
-// up after End move at once. The screen outside the box takes clicks without doing anything.
-void draw_help_box(Screen& screen, HelpOverlay& help, int look, const GlyphSet& glyphs,
+// Cuts the help's scroll offset to its last page on a screen of this size, so keys that scroll
+// up after End move at once.
+void prepare_help_box(HelpOverlay& help, int screen_width, int screen_height, const GlyphSet& glyphs);
+
+// Draws the help. The screen outside the box takes clicks without doing anything.
+void draw_help_box(Screen& screen, const HelpOverlay& help, int look, const GlyphSet& glyphs,
                    std::vector<ClickTarget>& targets);
 
 }  // namespace kelvo

@@ -57,12 +57,4 @@ FrameLayout draw_page_frame(const App& app, const FrameExtras& extras, Screen& s
     return layout;
 }
 
-FrameLayout draw_page_frame(App& app, const FrameExtras& extras, Screen& screen) {
-    std::vector<ClickTarget> targets;
-    const FrameLayout layout = draw_page_frame(static_cast<const App&>(app), extras, screen, targets);
-    app.click_targets.insert(app.click_targets.end(), std::make_move_iterator(targets.begin()),
-                             std::make_move_iterator(targets.end()));
-    return layout;
-}
-
 }  // namespace kelvo

@@ -19,7 +19,4 @@ namespace kelvo {
 FrameLayout draw_page_frame(const App& app, const FrameExtras& extras, Screen& screen,
                             std::vector<ClickTarget>& targets);
 
-// The same, appending to app.click_targets; the caller empties them when a new frame starts.
-FrameLayout draw_page_frame(App& app, const FrameExtras& extras, Screen& screen);
-
 }  // namespace kelvo

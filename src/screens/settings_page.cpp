@@ -95,7 +95,31 @@ std::vector<SettingsInfoLine> settings_info(const App& app) {
     return lines;
 }
 
-void draw_settings_page(App& app, Screen& screen, const FrameLayout& frame) {
+namespace {
+
+struct SettingsPlace {
+    std::vector<std::string> help;  // the highlighted row's help, wrapped
+    SettingsLayout layout;
+};
+
+SettingsPlace settings_place(const App& app, const FrameLayout& frame) {
+    const int highlight = std::clamp(app.settings_highlight, 0, kSettingsRowCount - 1);
+    const std::size_t help_width = static_cast<std::size_t>(std::max(10, frame.content_width - 2));
+    SettingsPlace place;
+    place.help = wrap(settings_row_help(settings_row(highlight)), help_width);
+    place.layout = settings_layout(frame.content_bottom - frame.content_y - kHeadingRows,
+                                   static_cast<int>(place.help.size()), highlight, app.settings_first);
+    return place;
+}
+
+}  // namespace
+
+void prepare_settings_page(App& app, const FrameLayout& frame) {
+    if (frame.content_width <= 0 || frame.content_y >= frame.content_bottom) return;
+    app.settings_first = settings_place(app, frame).layout.first;
+}
+
+void draw_settings_page(const App& app, Screen& screen, const FrameLayout& frame, std::vector<ClickTarget>& targets) {
     const Painter p{screen,        effective_look(app), GlyphSet::choose(app.caps.unicode),
                     frame.content_x, frame.content_width, frame.content_bottom};
     const int top = frame.content_y;
@@ -105,17 +129,13 @@ void draw_settings_page(App& app, Screen& screen, const FrameLayout& frame) {
     if (top + 1 < p.bottom) p.rule(top + 1);
 
     const int highlight = std::clamp(app.settings_highlight, 0, kSettingsRowCount - 1);
-    const std::size_t help_width = static_cast<std::size_t>(std::max(10, p.width - 2));
-    const std::vector<std::string> help = wrap(settings_row_help(settings_row(highlight)), help_width);
-    const SettingsLayout layout = settings_layout(p.bottom - top - kHeadingRows, static_cast<int>(help.size()),
-                                                  highlight, app.settings_first);
-    app.settings_first = layout.first;
+    const auto [help, layout] = settings_place(app, frame);
 
     int y = top + kHeadingRows;
     for (int row = layout.first; row < layout.first + layout.rows && row < kSettingsRowCount; ++row, ++y) {
         if (y >= p.bottom) break;
         draw_row(p, row, y, row == highlight, app);
-        ClickTarget& target = app.click_targets.emplace_back();
+        ClickTarget& target = targets.emplace_back();
         target.column = p.x;
         target.row = y;
         target.width = p.width;

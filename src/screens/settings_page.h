@@ -33,8 +33,11 @@ struct SettingsInfoLine {
 // "Data files", "Settings file" and "Version" with their values.
 std::vector<SettingsInfoLine> settings_info(const App& app);
 
-// Draws the page into the content rectangle, records its click targets in the app and keeps the
-// first row shown in app.settings_first.
-void draw_settings_page(App& app, Screen& screen, const FrameLayout& layout);
+// Keeps the first row shown in app.settings_first, moved only as far as the highlight needs, before
+// drawing.
+void prepare_settings_page(App& app, const FrameLayout& layout);
+
+// Draws the page into the content rectangle and appends its click targets.
+void draw_settings_page(const App& app, Screen& screen, const FrameLayout& layout, std::vector<ClickTarget>& targets);
 
 }  // namespace kelvo

@@ -74,11 +74,16 @@ int filled_bar_cells(int cells, std::uint64_t replies, std::uint64_t largest) {
     return static_cast<int>(std::clamp<std::uint64_t>(rounded, 1, std::max<std::uint64_t>(n, 1)));
 }
 
-void draw_summary_rows(Screen& screen, const std::vector<SummaryRow>& rows, int& offset, const SummaryArea& area,
+int summary_offset(int offset, std::size_t rows, const SummaryArea& area) {
+    const int visible = std::max(1, area.bottom - area.top);
+    return std::clamp(offset, 0, std::max(0, static_cast<int>(rows) - visible));
+}
+
+void draw_summary_rows(Screen& screen, const std::vector<SummaryRow>& rows, int offset, const SummaryArea& area,
                        int look, const GlyphSet& glyphs) {
     const int visible = std::max(1, area.bottom - area.top);
     const int count = static_cast<int>(rows.size());
-    offset = std::clamp(offset, 0, std::max(0, count - visible));
+    offset = summary_offset(offset, rows.size(), area);
     const Painter painter{screen, look, glyphs};
     for (int i = offset; i < count && i < offset + visible; ++i) {
         draw_row(painter, rows[static_cast<std::size_t>(i)], area, area.top + i - offset);
@@ -90,8 +95,20 @@ void draw_summary_rows(Screen& screen, const std::vector<SummaryRow>& rows, int&
     }
 }
 
-void draw_summary_page(App& app, Screen& screen, const FrameLayout& layout) {
-    const SummaryArea area{layout.content_x, layout.content_width, layout.content_y, layout.content_bottom};
+namespace {
+
+SummaryArea summary_area(const FrameLayout& layout) {
+    return SummaryArea{layout.content_x, layout.content_width, layout.content_y, layout.content_bottom};
+}
+
+}  // namespace
+
+void prepare_summary_page(App& app, const FrameLayout& layout) {
+    app.summary_scroll = summary_offset(app.summary_scroll, summary_rows(app).size(), summary_area(layout));
+}
+
+void draw_summary_page(const App& app, Screen& screen, const FrameLayout& layout) {
+    const SummaryArea area = summary_area(layout);
     draw_summary_rows(screen, summary_rows(app), app.summary_scroll, area, effective_look(app),
                       GlyphSet::choose(app.caps.unicode));
 }

@@ -19,14 +19,18 @@ struct SummaryArea {
     int bottom = 0;
 };
 
-// Draws the rows from the scroll offset on; the offset is limited to the last page of rows and
-// stored back.
-void draw_summary_rows(Screen& screen, const std::vector<SummaryRow>& rows, int& offset, const SummaryArea& area,
+// The scroll offset limited to the last page of rows.
+int summary_offset(int offset, std::size_t rows, const SummaryArea& area);
+
+// Draws the rows from the scroll offset (so limited) on.
+void draw_summary_rows(Screen& screen, const std::vector<SummaryRow>& rows, int offset, const SummaryArea& area,
                        int look, const GlyphSet& glyphs);
 
 // The number of cells of a tally's bar that are filled (at least 1, at most `cells`).
 int filled_bar_cells(int cells, std::uint64_t replies, std::uint64_t largest);
 
-void draw_summary_page(App& app, Screen& screen, const FrameLayout& layout);
+// Keeps the page's scroll offset within its rows, before drawing.
+void prepare_summary_page(App& app, const FrameLayout& layout);
+void draw_summary_page(const App& app, Screen& screen, const FrameLayout& layout);
 
 }  // namespace kelvo

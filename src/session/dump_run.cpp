@@ -49,17 +49,17 @@ int run_dump(const StartOptions& options) {
     if (!app) return report_start_error(app.failure());
 
     // Each step meets the screen as the last frame left it, as a key in a terminal would: clicks
-    // find their targets, and drawing settles scroll positions.
+    // find their targets, and preparing each frame settles scroll positions.
     JobRunner jobs(run_backend(options.demo, false));
     settle(*app, jobs);
     Screen screen(size.columns, size.rows);
-    draw_app(*app, screen);
+    make_frame(*app, screen);
     for (const KeyScriptStep& step : *steps) {
         if (app->quit) break;
         if (!step.wait) handle_key(*app, step.key);
         settle(*app, jobs);
         screen = Screen(size.columns, size.rows);
-        draw_app(*app, screen);
+        make_frame(*app, screen);
     }
     end_code_runs(*app);
     if (!write_all(STDOUT_FILENO, to_plain_text(screen))) {

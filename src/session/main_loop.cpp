@@ -39,7 +39,7 @@ std::optional<std::string> MainLoop::draw_if_due() {
     Screen screen(app_.screen_width, app_.screen_height);
     std::optional<CursorPos> cursor;
     try {
-        cursor = draw_app(app_, screen);
+        cursor = make_frame(app_, screen);
     } catch (...) {
         record_caught_failure();
         return "drawing failed; see " + report_internal_failure(app_, "drawing the screen");

@@ -72,9 +72,38 @@ std::string heading_text(const TableColumn& column, bool sorted_here, SortDirect
     return candidates.empty() ? std::string() : candidates.back();
 }
 
+// The row of the sort bar: below the bar of views when there is one.
+int sort_bar_row(const TablePageText& text, const TableArea& area) { return text.views.empty() ? area.y : area.y + 1; }
+
+// Whether the area has room for the sort bar, headings and rows.
+bool has_rows(const TablePageText& text, const TableArea& area) {
+    return area.width > 0 && area.bottom > area.y && area.bottom - sort_bar_row(text, area) > 2 && area.width > 7;
+}
+
+ColumnLayout column_layout(const Table& table, const TableState& state, const TableArea& area) {
+    return layout_columns(table.columns, table.rows, state.current_column, state.first_column, area.width - 3);
+}
+
+// The top row: scrolled just enough to keep the highlight in view, and no further than needed.
+int top_row(const TableState& state, int shown, int page) {
+    const int highlight = std::clamp(state.highlight, 0, std::max(shown - 1, 0));
+    int top = std::clamp(state.top_row, 0, highlight);
+    if (highlight >= top + page) top = highlight - page + 1;
+    if (shown - top < page) top = std::max(0, shown - page);
+    return top;
+}
+
 }  // namespace
 
-std::vector<TableClick> draw_table_page(Screen& screen, const Table& table, TableState& state,
+void settle_table_page(const Table& table, TableState& state, const TablePageText& text, const TableArea& area) {
+    if (!has_rows(text, area)) return;
+    state.first_column = column_layout(table, state, area).first;
+    const int page = area.bottom - (sort_bar_row(text, area) + 2);
+    state.top_row = top_row(state, static_cast<int>(visible_order(table, state).size()), page);
+    state.page_height = page;
+}
+
+std::vector<TableClick> draw_table_page(Screen& screen, const Table& table, const TableState& state,
                                         const TablePageText& text, const TableArea& area,
                                         const TableStyles& styles, const GlyphSet& glyphs) {
     std::vector<TableClick> clicks;
@@ -82,21 +111,16 @@ std::vector<TableClick> draw_table_page(Screen& screen, const Table& table, Tabl
     const int x = area.x;
     const int edge = area.x + area.width;
 
-    int sort_row = area.y;
-    if (!text.views.empty()) {
-        draw_view_bar(screen, text.views, text.current_view, area, styles, glyphs, clicks);
-        sort_row = area.y + 1;
-    }
-    if (area.bottom - sort_row <= 2 || area.width <= 7) return clicks;
+    const int sort_row = sort_bar_row(text, area);
+    if (!text.views.empty()) draw_view_bar(screen, text.views, text.current_view, area, styles, glyphs, clicks);
+    if (!has_rows(text, area)) return clicks;
 
     const std::vector<std::size_t> order = visible_order(table, state);
     draw_sort_bar(screen, table, state, order.size(), text.noun, area, sort_row, styles, glyphs);
 
     // Headings.
     const int heading_row = sort_row + 1;
-    const ColumnLayout layout =
-        layout_columns(table.columns, table.rows, state.current_column, state.first_column, area.width - 3);
-    state.first_column = layout.first;
+    const ColumnLayout layout = column_layout(table, state, area);
     const bool sorted = state.is_sorted(table.columns.size());
     std::vector<int> starts;
     int column_x = x + 2;
@@ -117,16 +141,12 @@ std::vector<TableClick> draw_table_page(Screen& screen, const Table& table, Tabl
     if (layout.hidden_left()) put_char(screen, x, heading_row, U'<', styles.normal);
     if (layout.hidden_right()) put_char(screen, edge - 1, heading_row, U'>', styles.normal);
 
-    // Rows: scroll just enough to keep the highlight in view, and no further than needed.
+    // Rows.
     const int first_data_row = sort_row + 2;
     const int page = area.bottom - first_data_row;
     const int shown = static_cast<int>(order.size());
     const int highlight = std::clamp(state.highlight, 0, std::max(shown - 1, 0));
-    int top = std::clamp(state.top_row, 0, highlight);
-    if (highlight >= top + page) top = highlight - page + 1;
-    if (shown - top < page) top = std::max(0, shown - page);
-    state.top_row = top;
-    state.page_height = page;
+    const int top = top_row(state, shown, page);
 
     for (int r = 0; r < page && top + r < shown; ++r) {
         const int position = top + r;

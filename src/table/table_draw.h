@@ -1,6 +1,7 @@
 // Drawing a table page's content area: the bar of views, the sort bar with the row count, the
 // headings, the rows with the highlight, the scroll markers and the texts of an empty table.
-// Drawing also records where clicks land and stores the scroll positions in the TableState.
+// Drawing also records where clicks land; settling first stores the scroll positions in the
+// TableState.
 #pragma once
 
 #include <string>
@@ -57,9 +58,12 @@ struct TableClick {
     int index = 0;
 };
 
-// Draws the page into the area and returns its click targets, in the order drawn. Stores the top
-// row, the page height and the first column in the state.
-std::vector<TableClick> draw_table_page(Screen& screen, const Table& table, TableState& state,
+// Stores in the state what the page shows in the area: the first column, the top row (moved just
+// enough to keep the highlight in view) and the page height. Run before drawing.
+void settle_table_page(const Table& table, TableState& state, const TablePageText& text, const TableArea& area);
+
+// Draws the page into the area and returns its click targets, in the order drawn.
+std::vector<TableClick> draw_table_page(Screen& screen, const Table& table, const TableState& state,
                                         const TablePageText& text, const TableArea& area,
                                         const TableStyles& styles, const GlyphSet& glyphs);
 

@@ -136,7 +136,7 @@ TEST(ChatPage, ARegeneratedReplyIsDrawnInPlaceOfTheOldOne) {
     App app = app_with_model(fixture);
     const auto drawn = [&app] {
         Screen screen(80, 24);
-        draw_app(app, screen);
+        make_frame(app, screen);
         return to_plain_text(screen);
     };
     press(app, "i text:hi Enter Esc");

@@ -81,6 +81,7 @@ TEST(MenuDrawing, ScrollsToKeepTheHighlightShown) {
     MenuOverlay menu = menu_of(20);
     Screen screen(80, 15);
     std::vector<ClickTarget> targets;
+    prepare_menu(menu, screen.width(), screen.height());
     draw_menu(screen, menu, 0, GlyphSet::ascii(), targets);
     std::vector<std::string> rows = testing::plain_rows(screen);
     // 13 rows high: 9 entries between the borders, the gap rows and the hints.
@@ -91,6 +92,7 @@ TEST(MenuDrawing, ScrollsToKeepTheHighlightShown) {
     EXPECT_EQ(rows[11][marker], 'v');
     for (int i = 0; i < 9; ++i) menu.highlight += 1;  // past the ninth
     screen = Screen(80, 15);
+    prepare_menu(menu, screen.width(), screen.height());
     draw_menu(screen, menu, 0, GlyphSet::ascii(), targets);
     rows = testing::plain_rows(screen);
     EXPECT_EQ(menu.scroll, 1);
@@ -107,6 +109,7 @@ TEST(MenuDrawing, WidthFollowsTheWidestLabelButIsAtLeast36) {
         menu.entries.push_back({label, ""});
         Screen screen(100, 20);
         std::vector<ClickTarget> targets;
+        prepare_menu(menu, screen.width(), screen.height());
         draw_menu(screen, menu, 0, GlyphSet::ascii(), targets);
         const std::string top = testing::plain_rows(screen)[static_cast<std::size_t>((20 - 6) / 2)];
         EXPECT_EQ(top.size() - top.find('+'), static_cast<std::size_t>(width)) << label;
@@ -118,7 +121,7 @@ TEST(MenuDrawing, AClickOnAnEntryTakesIt) {
     App app = fixture.build(false);
     open_menu(app, menu_of(3));
     Screen screen(100, 32);
-    draw_app(app, screen);
+    make_frame(app, screen);
     const ClickTarget* target = testing::target_at(app.click_targets, 50, (32 - 8) / 2 + 3);
     ASSERT_NE(target, nullptr);
     ASSERT_TRUE(std::holds_alternative<ClickMenuEntry>(target->action));
@@ -134,14 +137,14 @@ TEST(TextView, EndThenUpShowsTheLineBeforeTheLastPage) {
     app.overlay.layer = view;
     Screen screen(60, 20);  // 16 rows high, 12 lines shown
     press(app, "End");
-    draw_app(app, screen);
+    make_frame(app, screen);
     EXPECT_EQ(app.overlay.as<TextViewOverlay>()->scroll, 28);
     press(app, "Up");
     screen = Screen(60, 20);
-    draw_app(app, screen);
+    make_frame(app, screen);
     EXPECT_NE(testing::plain_rows(screen)[3].find("line 28"), std::string::npos);
     press(app, "PgDn PgDn");
-    draw_app(app, screen);
+    make_frame(app, screen);
     EXPECT_EQ(app.overlay.as<TextViewOverlay>()->scroll, 28);
 }
 

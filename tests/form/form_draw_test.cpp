@@ -38,6 +38,7 @@ struct Drawn {
 
 Drawn draw(Form& form, int width, int height, const GlyphSet& glyphs = GlyphSet::ascii()) {
     Drawn drawn{Screen(width, height), {}, {}};
+    settle_form(form, width, height);
     drawn.drawing = draw_form(drawn.screen, form, kLook, glyphs);
     const std::string text = to_plain_text(drawn.screen);
     std::size_t start = 0;

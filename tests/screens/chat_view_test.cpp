@@ -69,7 +69,8 @@ protected:
         Drawn drawn;
         drawn.screen = Screen(width, height);
         app.click_targets.clear();
-        drawn.cursor = draw_chat_view(app, drawn.screen, layout, now);
+        prepare_chat_view(app, layout);
+        drawn.cursor = draw_chat_view(app, drawn.screen, layout, now, app.click_targets);
         drawn.rows = plain_rows(drawn.screen);
         return drawn;
     }
@@ -508,7 +509,7 @@ TEST_F(ChatViewTest, TheAppScreenDrawsTheChatPageAndPlacesTheCursor) {
     app.editing = true;
     chat().message_box.set_text("typed");
     Screen screen(80, 24);
-    const std::optional<CursorPos> cursor = draw_app(app, screen);
+    const std::optional<CursorPos> cursor = make_frame(app, screen);
     const std::vector<std::string> rows = plain_rows(screen);
     const FrameLayout layout = choose_frame_layout(80, 24, app.screen.sidebar, Page::Chat);
     EXPECT_EQ(rows.at(static_cast<std::size_t>(layout.content_y)), "  1 New chat");
@@ -519,7 +520,7 @@ TEST_F(ChatViewTest, TheAppScreenDrawsTheChatPageAndPlacesTheCursor) {
 
     app.page = Page::Summary;
     Screen other(80, 24);
-    EXPECT_FALSE(draw_app(app, other));
+    EXPECT_FALSE(make_frame(app, other));
     EXPECT_EQ(target_at(app.click_targets, 10, layout.content_bottom - 2), nullptr);
 }
 

@@ -73,7 +73,7 @@ protected:
 
     std::vector<std::string> draw(App& app, int width, int height) {
         screen = Screen(width, height);
-        draw_app(app, screen);
+        make_frame(app, screen);
         layout = choose_frame_layout(width, height, app.screen.sidebar, Page::Checks);
         return testing::plain_rows(screen);
     }

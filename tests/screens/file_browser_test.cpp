@@ -29,6 +29,7 @@ struct Drawn {
 Drawn draw(FileBrowser& browser, int width = 100, int height = 32) {
     Drawn drawn;
     drawn.screen = Screen(width, height);
+    prepare_file_browser(browser, width, height);
     drawn.cursor = draw_file_browser(drawn.screen, browser, kLook, GlyphSet::ascii(), drawn.targets);
     drawn.rows = plain_rows(drawn.screen);
     return drawn;

@@ -30,7 +30,7 @@ struct Drawn {
 
 Drawn draw(App& app, int width, int height) {
     Drawn drawn{Screen(width, height), {}};
-    draw_app(app, drawn.screen);
+    make_frame(app, drawn.screen);
     drawn.rows = testing::plain_rows(drawn.screen);
     return drawn;
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "frame_fixture.h"
+#include "screens/app_screen.h"
 #include "screens/page_bar.h"
 
 namespace kelvo {
@@ -298,15 +299,14 @@ TEST(Sidebar, NormalHeaderOtherwise) {
     }
 }
 
-TEST(PageFrame, AppOverloadAddsToTheClickTargets) {
+TEST(PageFrame, AWholeFrameKeepsItsClickTargetsInTheApp) {
     AppFixture fixture;
     App app = frame_app(fixture);
-    app.click_targets.push_back(ClickTarget{0, 5, 3, 1, ClickNothing{}});
+    app.click_targets.push_back(ClickTarget{0, 5, 3, 1, ClickNothing{}});  // the last frame's
     Screen screen(80, 24);
-    const FrameLayout layout = draw_page_frame(app, FrameExtras{}, screen);
-    EXPECT_EQ(layout.content_y, 3);
+    make_frame(app, screen);
     ASSERT_GT(app.click_targets.size(), 1u);
-    EXPECT_TRUE(std::holds_alternative<ClickNothing>(app.click_targets.front().action));
+    EXPECT_EQ(target_at(app.click_targets, 1, 5), nullptr);
     const ClickGoToPage* click = page_click(target_at(app.click_targets, 8, 0));
     ASSERT_NE(click, nullptr);
     EXPECT_EQ(click->page, Page::Sessions);

@@ -17,7 +17,7 @@ using testing::role_style;
 
 std::vector<std::string> drawn(App& app, int width, int height, Screen* out = nullptr) {
     Screen screen(width, height);
-    draw_app(app, screen);
+    make_frame(app, screen);
     if (out) *out = screen;
     return plain_rows(screen);
 }

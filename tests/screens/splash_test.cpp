@@ -153,7 +153,7 @@ TEST(SplashScreen, DrawnWithThePictureInALargeUnicodeWindow) {
     app.caps.unicode = true;
     app.splash = true;
     Screen screen(80, 24);
-    draw_app(app, screen);
+    make_frame(app, screen);
     const std::vector<std::string> rows = testing::plain_rows(screen);
     EXPECT_EQ(rows[3], std::string(34, ' ') + "▋▂▂▂▂▂▂▂▍");
     EXPECT_EQ(screen.at(34, 3).style, splash_picture_cell(0, 4, effective_look(app)).style);
@@ -162,7 +162,7 @@ TEST(SplashScreen, DrawnWithThePictureInALargeUnicodeWindow) {
     EXPECT_EQ(rows[20], std::string(27, ' ') + "press any key to continue");
 
     app.caps.unicode = false;
-    draw_app(app, screen);
+    make_frame(app, screen);
     const std::vector<std::string> boxed = testing::plain_rows(screen);
     EXPECT_EQ(boxed[6], std::string(17, ' ') + "+" + std::string(44, '-') + "+");
     EXPECT_EQ(boxed[8], std::string(17, ' ') + "|" + std::string(19, ' ') + "Kelvo" + std::string(20, ' ') + "|");

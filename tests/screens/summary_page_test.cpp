@@ -36,6 +36,7 @@ constexpr int kLook = 0;
 std::vector<std::string> draw(const std::vector<SummaryRow>& rows, int width, int height, int& offset,
                               const SummaryArea& area, Screen* out = nullptr) {
     Screen screen(width, height);
+    offset = summary_offset(offset, rows.size(), area);
     draw_summary_rows(screen, rows, offset, area, kLook, GlyphSet::ascii());
     if (out != nullptr) *out = screen;
     return plain_rows(screen);

@@ -49,6 +49,7 @@ struct Drawn {
 Drawn draw(const Table& table, TableState& state, const TablePageText& text, int width, int height,
            const GlyphSet& glyphs = GlyphSet::ascii()) {
     Screen screen(width, height);
+    settle_table_page(table, state, text, TableArea{0, 0, width, height});
     auto clicks = draw_table_page(screen, table, state, text, TableArea{0, 0, width, height}, kStyles, glyphs);
     return Drawn{to_plain_text(screen), clicks, screen};
 }
@@ -304,6 +305,7 @@ TEST(DrawTablePage, TooSmallAreas) {
 TEST(DrawTablePage, DrawsOnlyInsideTheContentArea) {
     Screen screen(30, 8);
     TableState state;
+    settle_table_page(five_chats(), state, sessions_text({}), TableArea{3, 2, 24, 6});
     draw_table_page(screen, five_chats(), state, sessions_text({}), TableArea{3, 2, 24, 6}, kStyles, GlyphSet::ascii());
     EXPECT_EQ(to_plain_text(screen), lines({
                                          "",

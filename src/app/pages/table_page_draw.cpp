@@ -58,20 +58,34 @@ std::string own_line(const App& app, Page page, std::size_t rows) {
            "  -  * marks the model of the chat you are in";
 }
 
-}  // namespace
-
-void draw_table_page_content(App& app, Screen& screen, const TableArea& content, std::vector<ClickTarget>& targets) {
-    if (!is_table_page(app.page)) return;
-    const Page page = app.page;
-    const Table table = page_table(app, page);
-    const PageViews views = page_view_bar(app, page);
+TablePageText page_text(const PageViews& views, Page page) {
     TablePageText text;
     text.views = views.labels;
     text.current_view = views.current;
     text.noun = page_noun(page);
     text.empty_text = page_empty_text(page);
-    const std::vector<TableClick> clicks = draw_table_page(screen, table, page_table_state(app, page), text, content,
-                                                           table_styles(app), GlyphSet::choose(app.caps.unicode));
+    return text;
+}
+
+}  // namespace
+
+void prepare_table_page_content(App& app, const TableArea& content) {
+    if (!is_table_page(app.page)) return;
+    const Page page = app.page;
+    TableState& state = page_table_state(app, page);
+    const Table table = page_table(app, page);
+    settle_table_page(table, state, page_text(page_view_bar(app, page), page), content);
+}
+
+void draw_table_page_content(const App& app, Screen& screen, const TableArea& content,
+                             std::vector<ClickTarget>& targets) {
+    if (!is_table_page(app.page)) return;
+    const Page page = app.page;
+    const Table table = page_table(app, page);
+    const PageViews views = page_view_bar(app, page);
+    const std::vector<TableClick> clicks =
+        draw_table_page(screen, table, shown_table_state(app, page), page_text(views, page), content,
+                        table_styles(app), GlyphSet::choose(app.caps.unicode));
     for (const TableClick& click : clicks) {
         targets.push_back(ClickTarget{click.x, click.y, click.width, 1, click_action(click, views)});
     }

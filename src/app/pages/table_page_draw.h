@@ -12,9 +12,14 @@
 
 namespace kelvo {
 
+// Stores the scroll positions of the page's table in its state for the content area, before
+// drawing.
+void prepare_table_page_content(App& app, const TableArea& content);
+
 // Builds the page's table and draws it into the content area with its bar of views, recording
-// the click targets. Stores the table's scroll positions in its state.
-void draw_table_page_content(App& app, Screen& screen, const TableArea& content, std::vector<ClickTarget>& targets);
+// the click targets.
+void draw_table_page_content(const App& app, Screen& screen, const TableArea& content,
+                             std::vector<ClickTarget>& targets);
 
 // The line below the table: the search or filter in force (role info), else the page's own line
 // (role dim). Empty text on other pages.

@@ -48,7 +48,7 @@ TEST(CodeBlockList, OnlyTheModelsCodeIsListedLastBlockHighlighted) {
 
     // Drawn at least 62 columns wide, with the code-block hints.
     Screen screen(100, 32);
-    draw_app(code.app, screen);
+    make_frame(code.app, screen);
     const std::vector<std::string> rows = testing::plain_rows(screen);
     const std::string& first = rows[(32 - 10) / 2 + 2];
     EXPECT_NE(first.find("    1  Python     print('hi')"), std::string::npos) << first;

@@ -186,7 +186,7 @@ TEST(ServerForm, TheApiKeyIsDrawnAsDots) {
     App app = fixture.build();
     press(app, "3 Down e");
     Screen screen(100, 32);
-    draw_app(app, screen);
+    make_frame(app, screen);
     const std::string text = to_plain_text(screen);
     EXPECT_EQ(text.find("[k"), std::string::npos);
     EXPECT_NE(text.find("[*"), std::string::npos);  // ASCII glyphs: the bullet is a star

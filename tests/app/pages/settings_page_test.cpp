@@ -74,7 +74,7 @@ TEST(SettingsPageKeys, AClickHighlightsAndASecondClickEdits) {
     AppFixture fixture;
     App app = settings_app(fixture, false);
     Screen screen(100, 32);
-    draw_app(app, screen);
+    make_frame(app, screen);
     const auto row_target = [&](int row) -> std::optional<ClickTarget> {
         for (const ClickTarget& target : app.click_targets) {
             const auto* list_row = std::get_if<ClickListRow>(&target.action);
@@ -106,7 +106,7 @@ TEST(SettingsColors, MovingPreviewsAndEscPutsTheOldLookBack) {
         press(app, "j");
         EXPECT_EQ(effective_look(app), 5 + step);
         Screen screen(100, 32);
-        draw_app(app, screen);
+        make_frame(app, screen);
         seen.push_back(screen.at(0, 0).style);
     }
     EXPECT_NE(seen[0], seen[1]);  // each step changes the screen

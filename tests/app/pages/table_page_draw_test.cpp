@@ -15,6 +15,7 @@ using testing::status_text;
 std::string drawn(App& app, int width, int height) {
     Screen screen(width, height);
     app.click_targets.clear();
+    prepare_table_page_content(app, TableArea{0, 0, width, height});
     draw_table_page_content(app, screen, TableArea{0, 0, width, height}, app.click_targets);
     return to_plain_text(screen);
 }
