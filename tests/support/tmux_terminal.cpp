@@ -59,7 +59,8 @@ std::string TmuxTerminal::screen() const { return tmux("capture-pane -p"); }
 bool TmuxTerminal::wait_for(const std::string& text, std::chrono::milliseconds deadline) const {
     const auto until = std::chrono::steady_clock::now() + deadline;
     while (std::chrono::steady_clock::now() < until) {
-        if (screen().find(text) != std::string::npos) return true;
+        // Lines the terminal wrapped are joined, so a text cut at the right edge is still found.
+        if (tmux("capture-pane -p -J").find(text) != std::string::npos) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return false;
