@@ -1,5 +1,6 @@
 // The sessions folder at scale: listing 10,000 chats next to merely reading their files, and
-// saving a 10,000-message chat next to writing the same bytes with the safe writer.
+// saving a 10,000-message chat next to writing the same bytes with the safe writer (the ratio is
+// printed at the end).
 #include <benchmark/benchmark.h>
 
 #include <dirent.h>
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <string>
 
+#include "ratio_reporter.h"
 #include "store/chat_file.h"
 #include "store/chat_store.h"
 #include "store/file_reading.h"
@@ -119,4 +121,11 @@ BENCHMARK(BM_ParseChatText)->Unit(benchmark::kMillisecond);
 }  // namespace
 }  // namespace kelvo
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    kelvo::bench::RatioReporter reporter(
+        {{"save of a 10,000-message chat / write_file_safely of its bytes (at most 1.5 wanted)", "BM_SaveLongChat",
+          "BM_WriteSameBytesSafely"}});
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+}
