@@ -12,7 +12,7 @@ constexpr char kHexDigits[] = "0123456789abcdef";
 
 // Quotes and escapes a string. Bytes that are not UTF-8 (a String is meant to hold UTF-8, but a
 // caller may have put anything there) are written as U+FFFD, so the output always reads back.
-void append_string(std::string& out, const std::string& text) {
+void append_string(std::string& out, std::string_view text) {
     out += '"';
     const char* p = text.data();
     const std::size_t n = text.size();
@@ -142,6 +142,12 @@ void append_pretty(std::string& out, const JsonValue& value, std::size_t depth) 
 }
 
 }  // namespace
+
+void append_json_string(std::string& out, std::string_view text) { append_string(out, text); }
+
+void append_pretty_at(std::string& out, const JsonValue& value, std::size_t depth) {
+    append_pretty(out, value, depth);
+}
 
 std::string to_compact(const JsonValue& value) {
     std::string out;
