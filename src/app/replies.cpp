@@ -108,6 +108,20 @@ void add_reply_text(App& app, std::uint64_t job_number, const std::string& text)
     app.open_chats[*index].reply->text += clean_text(text);
 }
 
+void take_reply_text(App& app, std::uint64_t job_number, PendingReplyText& pending) {
+    const std::optional<std::size_t> index = chat_waiting_for(app, job_number);
+    // Taken even when nobody waits, so that a reply being dropped does not pile up its text.
+    std::string taken;
+    pending.take(taken);
+    if (!index) return;
+    std::string& text = app.open_chats[*index].reply->text;
+    if (text.empty()) {
+        text = std::move(taken);
+    } else {
+        text += taken;
+    }
+}
+
 void end_reply(App& app, std::uint64_t job_number, const std::optional<std::string>& error) {
     const std::optional<std::size_t> index = chat_waiting_for(app, job_number);
     if (!index) return;
