@@ -20,19 +20,18 @@ inline std::string chunked_head(const char* content_type) {
     return std::string("HTTP/1.1 200 OK\r\nContent-Type: ") + content_type + "\r\nTransfer-Encoding: chunked\r\n\r\n";
 }
 
-// Events as Ollama's OpenAI-compatible endpoint sends them.
+// Events as an OpenAI-compatible server sends them, about 170 bytes each with their framing.
 inline std::string openai_pieces_response() {
     std::string body = chunked_head("text/event-stream");
     body.reserve(60'000'000);
     const std::string before =
         "data: {\"id\":\"chatcmpl-739\",\"object\":\"chat.completion.chunk\",\"created\":1721631035,"
-        "\"model\":\"llama3.2\",\"system_fingerprint\":\"fp_ollama\",\"choices\":[{\"index\":0,\"delta\":{"
-        "\"role\":\"assistant\",\"content\":\"";
+        "\"model\":\"llama3.2\",\"choices\":[{\"index\":0,\"delta\":{\"content\":\"";
     const std::string after = "\"},\"finish_reason\":null}]}\n\n";
     for (std::size_t i = 0; i < kReplyPieceCount; ++i) body += chunk_of(before + piece_text(i) + after);
     body += chunk_of(
         "data: {\"id\":\"chatcmpl-739\",\"object\":\"chat.completion.chunk\",\"created\":1721631035,"
-        "\"model\":\"llama3.2\",\"system_fingerprint\":\"fp_ollama\",\"choices\":[{\"index\":0,\"delta\":{},"
+        "\"model\":\"llama3.2\",\"choices\":[{\"index\":0,\"delta\":{},"
         "\"finish_reason\":\"stop\"}]}\n\n");
     body += chunk_of("data: [DONE]\n\n");
     return body + "0\r\n\r\n";
@@ -44,7 +43,7 @@ inline std::string ollama_pieces_response() {
     const std::string before =
         "{\"model\":\"llama3.1:8b\",\"created_at\":\"2024-08-26T13:14:53.7962491Z\",\"message\":{\"role\":"
         "\"assistant\",\"content\":\"";
-    const std::string after = "\"},\"done\":false,\"done_reason\":null,\"eval_count\":null}\n";
+    const std::string after = "\"},\"done\":false}\n";
     for (std::size_t i = 0; i < kReplyPieceCount; ++i) body += chunk_of(before + piece_text(i) + after);
     body += chunk_of(
         "{\"model\":\"llama3.1:8b\",\"created_at\":\"2024-08-26T13:14:53.7962491Z\",\"message\":{\"role\":"

@@ -13,6 +13,7 @@
 
 #include "ratio_reporter.h"
 #include "store/chat_file.h"
+#include "store/chat_file_check.h"
 #include "store/chat_store.h"
 #include "store/file_reading.h"
 #include "store/safe_write.h"
@@ -111,6 +112,15 @@ void BM_ReadChatText(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(read_chat(text, ChatReadOptions{"long", false, "x"}));
 }
 BENCHMARK(BM_ReadChatText)->Unit(benchmark::kMillisecond);
+
+// The check a save makes before it writes, without building values.
+void BM_CheckChatText(benchmark::State& state) {
+    const std::string text = write_chat(long_chat());
+    for (auto _ : state) {
+        if (check_chat_text(text) != ChatTextVerdict::Readable) state.SkipWithError("not readable");
+    }
+}
+BENCHMARK(BM_CheckChatText)->Unit(benchmark::kMillisecond);
 
 void BM_ParseChatText(benchmark::State& state) {
     const std::string text = write_chat(long_chat());

@@ -1,6 +1,7 @@
 // A long streamed reply as the user meets it: `kelvo -d -k "i text:go Enter wait"` against a
 // loopback server that streams about 311,000 pieces (2 MB of text), from start to the printed
-// page, next to `curl -sN` fetching the very same response into /dev/null. Both dialects.
+// page, next to `curl -sN` fetching the very same response into /dev/null (and plain `curl -s`,
+// which buffers its output and so is spared a write per piece). Both dialects.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -105,8 +106,9 @@ void dump_stream(benchmark::State& state, ApiKind api) {
     state.counters["response_MB"] = static_cast<double>(response.size()) / 1e6;
 }
 
-// The same POST, with the body the program sends.
-void curl_stream(benchmark::State& state, ApiKind api) {
+// The same POST, with the body the program sends. -N (no buffering) is how one watches a stream;
+// plain -s buffers its writes, a stricter floor.
+void curl_stream(benchmark::State& state, ApiKind api, const char* flags) {
     const std::string& response = pieces_response_for(api);
     bench::LoopbackServer server(response, bench::model_list_response(api));
     const std::vector<ChatMessage> messages = {{"system", "You are a helpful assistant."}, {"user", "go"}};
@@ -114,7 +116,7 @@ void curl_stream(benchmark::State& state, ApiKind api) {
     const std::string url = server.url() + chat_path(api);
     std::int64_t received = 0;
     for (auto _ : state) {
-        received = bench::fetch_with_curl_alone(url, body, "-sN");
+        received = bench::fetch_with_curl_alone(url, body, flags);
         if (received <= 0) {
             state.SkipWithError("curl failed (is it installed?)");
             break;
@@ -125,26 +127,33 @@ void curl_stream(benchmark::State& state, ApiKind api) {
 }
 
 void BM_DumpStream_OpenAI(benchmark::State& state) { dump_stream(state, ApiKind::OpenAI); }
-void BM_CurlStream_OpenAI(benchmark::State& state) { curl_stream(state, ApiKind::OpenAI); }
+void BM_CurlStream_OpenAI(benchmark::State& state) { curl_stream(state, ApiKind::OpenAI, "-sN"); }
+void BM_CurlBuffered_OpenAI(benchmark::State& state) { curl_stream(state, ApiKind::OpenAI, "-s"); }
 void BM_DumpStream_Ollama(benchmark::State& state) { dump_stream(state, ApiKind::Ollama); }
-void BM_CurlStream_Ollama(benchmark::State& state) { curl_stream(state, ApiKind::Ollama); }
+void BM_CurlStream_Ollama(benchmark::State& state) { curl_stream(state, ApiKind::Ollama, "-sN"); }
+void BM_CurlBuffered_Ollama(benchmark::State& state) { curl_stream(state, ApiKind::Ollama, "-s"); }
 
 BENCHMARK(BM_DumpStream_OpenAI)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_CurlStream_OpenAI)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_CurlBuffered_OpenAI)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_DumpStream_Ollama)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_CurlStream_Ollama)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_CurlBuffered_Ollama)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 }  // namespace
 }  // namespace kelvo
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    kelvo::bench::RatioReporter reporter({
-        {"kelvo -d OpenAI stream / curl -sN (at most 3 wanted)", "BM_DumpStream_OpenAI/iterations:5/real_time",
-         "BM_CurlStream_OpenAI/iterations:5/real_time"},
-        {"kelvo -d Ollama stream / curl -sN (at most 3 wanted)", "BM_DumpStream_Ollama/iterations:5/real_time",
-         "BM_CurlStream_Ollama/iterations:5/real_time"},
-    });
+    std::vector<kelvo::bench::RatioReporter::Ratio> ratios;
+    for (const std::string dialect : {"OpenAI", "Ollama"}) {
+        const std::string dump = "BM_DumpStream_" + dialect + "/iterations:5/real_time";
+        ratios.push_back({"kelvo -d " + dialect + " stream / curl -sN (at most 3 wanted)", dump,
+                          "BM_CurlStream_" + dialect + "/iterations:5/real_time"});
+        ratios.push_back({"kelvo -d " + dialect + " stream / curl -s, buffered", dump,
+                          "BM_CurlBuffered_" + dialect + "/iterations:5/real_time"});
+    }
+    kelvo::bench::RatioReporter reporter(std::move(ratios));
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 }
