@@ -34,7 +34,12 @@ void append_string(std::string& out, std::string_view text) {
         const auto c = static_cast<unsigned char>(p[i]);
         if (c >= 0x80) {
             const auto* at = reinterpret_cast<const unsigned char*>(p + i);
-            const Utf8Step step = utf8_step(at, reinterpret_cast<const unsigned char*>(p + n));
+            const auto* end = reinterpret_cast<const unsigned char*>(p + n);
+            if (const std::size_t length = utf8_sequence_length(at, end)) {
+                i += length;
+                continue;
+            }
+            const Utf8Step step = utf8_step(at, end);
             if (!step.valid) {
                 out.append(p + run, i - run);
                 out += "\xEF\xBF\xBD";

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <cstring>
 
-#include "text/utf8.h"
 
 namespace kelvo {
 namespace {
@@ -23,6 +22,25 @@ bool is_hex(char c) { return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' 
 
 bool is_number_byte(char c) { return is_digit(c) || c == '+' || c == '-' || c == '.' || c == 'e' || c == 'E'; }
 
+// The length of the well-formed UTF-8 sequence of two to four bytes at p, or 0 when the bytes
+// there are not one (overlong forms, surrogates and values past U+10FFFF are not).
+std::size_t utf8_sequence_length(const unsigned char* p, std::size_t left) {
+    const unsigned char lead = p[0];
+    const auto continuation = [](unsigned char b) { return (b & 0xC0) == 0x80; };
+    if (lead >= 0xC2 && lead <= 0xDF) return left >= 2 && continuation(p[1]) ? 2 : 0;
+    if (lead >= 0xE0 && lead <= 0xEF) {
+        const unsigned char lo = lead == 0xE0 ? 0xA0 : 0x80;
+        const unsigned char hi = lead == 0xED ? 0x9F : 0xBF;
+        return left >= 3 && p[1] >= lo && p[1] <= hi && continuation(p[2]) ? 3 : 0;
+    }
+    if (lead >= 0xF0 && lead <= 0xF4) {
+        const unsigned char lo = lead == 0xF0 ? 0x90 : 0x80;
+        const unsigned char hi = lead == 0xF4 ? 0x8F : 0xBF;
+        return left >= 4 && p[1] >= lo && p[1] <= hi && continuation(p[2]) && continuation(p[3]) ? 4 : 0;
+    }
+    return 0;
+}
+
 // A string as written: its content between the quotes, and whether it holds escapes.
 struct Written {
     std::string_view content;
@@ -37,9 +55,6 @@ public:
     explicit Checker(std::string_view text) : p_(text.data()), n_(text.size()) {}
 
     ChatTextVerdict run() {
-        // Bytes outside strings must be JSON punctuation, so a text that reads has valid UTF-8
-        // throughout, and the reader refuses any string that is not.
-        if (!is_valid_utf8(std::string_view(p_, n_))) return ChatTextVerdict::Unreadable;
         skip_space();
         // Anything but an object is refused, whether or not it is JSON.
         if (i_ >= n_ || p_[i_] != '{') return ChatTextVerdict::Unreadable;
@@ -59,23 +74,36 @@ private:
         while (i_ < n_ && (p_[i_] == ' ' || p_[i_] == '\n' || p_[i_] == '\r' || p_[i_] == '\t')) ++i_;
     }
 
-    // At the opening quote: moves past the closing one.
+    // At the opening quote: moves past the closing one. The reader refuses a string whose bytes
+    // are not UTF-8; escapes always stand for well-formed UTF-8, and the bytes of an escape are
+    // ASCII, so looking at the bytes as written is enough. (Outside strings every byte must be
+    // JSON punctuation, so no other non-ASCII byte can pass.)
     bool string(Written& written) {
         const std::size_t start = ++i_;
         written.escaped = false;
         for (;;) {
             skip_plain_string_bytes();
             if (i_ >= n_) return fail();  // unterminated
-            if (p_[i_] == '"') break;
-            written.escaped = true;
-            if (!escape()) return fail();
+            const auto c = static_cast<unsigned char>(p_[i_]);
+            if (c == '"') break;
+            if (c == '\\') {
+                written.escaped = true;
+                if (!escape()) return fail();
+            } else if (c >= 0x80) {
+                const std::size_t length = utf8_sequence_length(reinterpret_cast<const unsigned char*>(p_ + i_), n_ - i_);
+                if (length == 0) return fail();
+                i_ += length;
+            } else {
+                ++i_;  // an ordinary byte among the last few
+            }
         }
         written.content = std::string_view(p_ + start, i_ - start);
         ++i_;
         return true;
     }
 
-    // Moves to the next quote or backslash (or the end), eight bytes at a time where it can.
+    // Moves over ordinary string bytes eight at a time, stopping at a quote, a backslash or a
+    // non-ASCII byte, or where fewer than eight bytes are left.
     void skip_plain_string_bytes() {
         constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
         constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
@@ -87,15 +115,15 @@ private:
             while (n_ - i_ >= 8) {
                 std::uint64_t v;
                 std::memcpy(&v, p_ + i_, 8);
-                const std::uint64_t stops = equal_bytes(v, '"') | equal_bytes(v, '\\');
+                // The lowest flag is exact: a false one can only sit above a true one.
+                const std::uint64_t stops = equal_bytes(v, '"') | equal_bytes(v, '\\') | (v & kHighs);
                 if (stops != 0) {
                     i_ += static_cast<std::size_t>(std::countr_zero(stops)) / 8;
-                    break;
+                    return;
                 }
                 i_ += 8;
             }
         }
-        while (i_ < n_ && p_[i_] != '"' && p_[i_] != '\\') ++i_;
     }
 
     // At a backslash. A high surrogate's partner is an escape of its own as far as validity goes:

@@ -4,6 +4,7 @@
 
 #include "store/chat_file.h"
 #include "store/chat_file_check.h"
+#include "text/utf8.h"
 
 namespace kelvo {
 namespace {
@@ -181,6 +182,34 @@ TEST(ChatFileCheck, AgreesWithTheReaderOnTextsBrokenAnywhere) {
         if (HasFatalFailure()) return;
     }
     EXPECT_LT(unsure, checked / 50) << "the quick check should rarely leave the verdict to the reader";
+}
+
+// Every sequence of up to three bytes after a non-ASCII one, and the four-byte ones near every
+// boundary: the check takes a string's bytes exactly when they are UTF-8 as the reader judges it.
+TEST(ChatFileCheck, TakesExactlyTheUtf8TheReaderTakes) {
+    const auto agrees = [](const std::string& bytes) {
+        if (bytes.find_first_of("\"\\") != std::string::npos) return true;  // those would end or escape
+        const V verdict = check_chat_text("{\"a\": \"" + bytes + "\"}");
+        return (verdict == V::Readable) == is_valid_utf8(bytes);
+    };
+    for (int lead = 0x80; lead <= 0xFF; ++lead) {
+        for (int second = 0; second <= 0xFF; ++second) {
+            const std::string two = {static_cast<char>(lead), static_cast<char>(second)};
+            ASSERT_TRUE(agrees(two)) << lead << " " << second;
+            ASSERT_TRUE(agrees(two.substr(0, 1)));
+            ASSERT_EQ(check_chat_text("{\"a\": \"" + two + "\"}") == V::Readable,
+                      two.find_first_of("\"\\") == std::string::npos && reader_accepts("{\"a\": \"" + two + "\"}"))
+                << lead << " " << second;
+            for (int third = 0; third <= 0xFF; ++third) {
+                ASSERT_TRUE(agrees(two + static_cast<char>(third))) << lead << " " << second << " " << third;
+                if (lead < 0xF0) continue;
+                for (const int fourth : {0x41, 0x7F, 0x80, 0xBF, 0xC0}) {
+                    ASSERT_TRUE(agrees(two + static_cast<char>(third) + static_cast<char>(fourth)))
+                        << lead << " " << second << " " << third << " " << fourth;
+                }
+            }
+        }
+    }
 }
 
 // Whatever the writer writes, the check finds readable; it needs the reader only for the rare
