@@ -18,16 +18,17 @@ extern char** environ;
 
 namespace kelvo::bench {
 
-// Runs `curl -sSk -o /dev/null` with the JSON body and waits for it. Returns the body bytes curl
+// Runs `curl {flags} -o /dev/null` with the JSON body and waits for it. Returns the body bytes curl
 // says it received, or -1 when curl could not be started or did not exit with status 0.
-inline std::int64_t fetch_with_curl_alone(const std::string& url, const std::string& body) {
+inline std::int64_t fetch_with_curl_alone(const std::string& url, const std::string& body,
+                                          const std::string& flags = "-sSk") {
     int report[2];
     if (!open_private_pipe(report)) return -1;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, report[1], STDOUT_FILENO);
-    std::string args[] = {"curl", "-q", "-sSk", "-o", "/dev/null", "-w", "%{size_download}",
+    std::string args[] = {"curl", "-q", flags, "-o", "/dev/null", "-w", "%{size_download}",
                           "-H", "Content-Type: application/json", "--data-raw", body, url};
     char* argv[sizeof args / sizeof args[0] + 1];
     for (std::size_t i = 0; i < sizeof args / sizeof args[0]; ++i) argv[i] = args[i].data();

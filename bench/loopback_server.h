@@ -1,6 +1,6 @@
 // A small HTTP server on 127.0.0.1 for benchmarks: every connection gets the same prepared
-// response bytes, written in large pieces, then the connection is closed. It serves one
-// connection at a time until destroyed.
+// response bytes (GET requests their own, when given), written in large pieces, then the
+// connection is closed. It serves one connection at a time until destroyed.
 #pragma once
 
 #include <arpa/inet.h>
@@ -28,7 +28,8 @@ inline constexpr int kNoSignal = 0;
 
 class LoopbackServer {
 public:
-    explicit LoopbackServer(std::string response) : response_(std::move(response)) {
+    explicit LoopbackServer(std::string response, std::string get_response = {})
+        : response_(std::move(response)), get_response_(std::move(get_response)) {
         listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
         if (listener_ < 0) throw std::runtime_error("socket failed");
         const int on = 1;
@@ -66,14 +67,17 @@ private:
             if (::poll(&wait, 1, 100) <= 0) continue;
             const int connection = ::accept(listener_, nullptr, nullptr);
             if (connection < 0) continue;
-            if (read_request(connection)) send_response(connection);
+            std::string request;
+            if (read_request(connection, request)) {
+                const bool get = !get_response_.empty() && request.starts_with("GET ");
+                send_response(connection, get ? get_response_ : response_);
+            }
             ::close(connection);
         }
     }
 
     // The head and the body its Content-Length announces.
-    static bool read_request(int connection) {
-        std::string request;
+    static bool read_request(int connection, std::string& request) {
         char buffer[4096];
         std::size_t wanted = std::string::npos;
         while (request.size() < wanted) {
@@ -91,9 +95,9 @@ private:
         return true;
     }
 
-    void send_response(int connection) const {
-        const char* data = response_.data();
-        std::size_t left = response_.size();
+    static void send_response(int connection, const std::string& response) {
+        const char* data = response.data();
+        std::size_t left = response.size();
         while (left > 0) {
             const ssize_t sent = ::send(connection, data, std::min<std::size_t>(left, 1 << 20), kNoSignal);
             if (sent < 0 && errno == EINTR) continue;
@@ -104,6 +108,7 @@ private:
     }
 
     std::string response_;
+    std::string get_response_;
     int listener_ = -1;
     std::uint16_t port_ = 0;
     std::atomic<bool> stopping_{false};

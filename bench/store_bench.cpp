@@ -1,5 +1,6 @@
 // The sessions folder at scale: listing 10,000 chats next to merely reading their files, and
-// saving a 10,000-message chat next to writing the same bytes with the safe writer.
+// saving a 10,000-message chat next to writing the same bytes with the safe writer (the ratio is
+// printed at the end).
 #include <benchmark/benchmark.h>
 
 #include <dirent.h>
@@ -10,7 +11,9 @@
 #include <filesystem>
 #include <string>
 
+#include "ratio_reporter.h"
 #include "store/chat_file.h"
+#include "store/chat_file_check.h"
 #include "store/chat_store.h"
 #include "store/file_reading.h"
 #include "store/safe_write.h"
@@ -110,6 +113,15 @@ void BM_ReadChatText(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadChatText)->Unit(benchmark::kMillisecond);
 
+// The check a save makes before it writes, without building values.
+void BM_CheckChatText(benchmark::State& state) {
+    const std::string text = write_chat(long_chat());
+    for (auto _ : state) {
+        if (check_chat_text(text) != ChatTextVerdict::Readable) state.SkipWithError("not readable");
+    }
+}
+BENCHMARK(BM_CheckChatText)->Unit(benchmark::kMillisecond);
+
 void BM_ParseChatText(benchmark::State& state) {
     const std::string text = write_chat(long_chat());
     for (auto _ : state) benchmark::DoNotOptimize(parse(text));
@@ -119,4 +131,11 @@ BENCHMARK(BM_ParseChatText)->Unit(benchmark::kMillisecond);
 }  // namespace
 }  // namespace kelvo
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    kelvo::bench::RatioReporter reporter(
+        {{"save of a 10,000-message chat / write_file_safely of its bytes (at most 1.5 wanted)", "BM_SaveLongChat",
+          "BM_WriteSameBytesSafely"}});
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+}

@@ -104,7 +104,11 @@ void apply_job_event(App& app, const JobEvent& event) {
     if (const ModelsListed* listed = std::get_if<ModelsListed>(&event)) {
         apply_models_listed(app, *listed);
     } else if (const ReplyText* text = std::get_if<ReplyText>(&event)) {
-        add_reply_text(app, text->job_number, text->text);
+        if (text->pending) {
+            take_reply_text(app, text->job_number, *text->pending);
+        } else {
+            add_reply_text(app, text->job_number, text->text);
+        }
     } else if (const ReplyDone* done = std::get_if<ReplyDone>(&event)) {
         end_reply(app, done->job_number, std::nullopt);
     } else if (const ReplyFailed* failed = std::get_if<ReplyFailed>(&event)) {

@@ -108,6 +108,20 @@ void add_reply_text(App& app, std::uint64_t job_number, const std::string& text)
     app.open_chats[*index].reply->text += clean_text(text);
 }
 
+void take_reply_text(App& app, std::uint64_t job_number, PendingReplyText& pending) {
+    const std::optional<std::size_t> index = chat_waiting_for(app, job_number);
+    // Taken even when nobody waits, so that a reply being dropped does not pile up its text.
+    std::string taken;
+    pending.take(taken);
+    if (!index) return;
+    std::string& text = app.open_chats[*index].reply->text;
+    if (text.empty()) {
+        text = std::move(taken);
+    } else {
+        text += taken;
+    }
+}
+
 void end_reply(App& app, std::uint64_t job_number, const std::optional<std::string>& error) {
     const std::optional<std::size_t> index = chat_waiting_for(app, job_number);
     if (!index) return;
@@ -125,12 +139,16 @@ void finish_reply(App& app, std::size_t index, bool stopped, const std::optional
 
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - reply.started).count();
-    const std::string kept(trim_white_space_end(reply.text));
+    // What arrived without its trailing white space becomes the message; a long reply is not
+    // copied on the way.
+    std::string kept = std::move(reply.text);
+    kept.resize(trim_white_space_end(kept).size());
+    const std::size_t characters = count_characters(kept);
     if (!kept.empty()) {
         if (reply.regenerate && reply.replaces && *reply.replaces < open.chat.messages.size()) {
             open.chat.messages.erase(open.chat.messages.begin() + static_cast<std::ptrdiff_t>(*reply.replaces));
         }
-        Message& message = push(open.chat, Role::Assistant, kept, now(app.clock));
+        Message& message = push(open.chat, Role::Assistant, std::move(kept), now(app.clock));
         message.model = reply.model;
         message.server = reply.server_id;
         message.stopped = stopped || error.has_value();
@@ -146,7 +164,7 @@ void finish_reply(App& app, std::size_t index, bool stopped, const std::optional
             set_status(app, "Stopped.", StatusKind::Notice);
         } else {
             char text[96];
-            std::snprintf(text, sizeof text, "Done in %.1fs, %zu characters.", seconds, count_characters(kept));
+            std::snprintf(text, sizeof text, "Done in %.1fs, %zu characters.", seconds, characters);
             set_status(app, text, StatusKind::Notice);
         }
     }

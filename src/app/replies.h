@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/app.h"
+#include "jobs/pending_reply_text.h"
 
 namespace kelvo {
 
@@ -25,6 +26,10 @@ std::vector<ChatMessage> messages_to_send(const Chat& chat, const DataFile& data
 
 // A piece of text for the reply of job `job_number`; dropped when no chat waits for it.
 void add_reply_text(App& app, std::uint64_t job_number, const std::string& text);
+
+// Takes all the text waiting for the reply of job `job_number` (cleaned already); dropped when no
+// chat waits for it.
+void take_reply_text(App& app, std::uint64_t job_number, PendingReplyText& pending);
 
 // The reply of job `job_number` ended, with an error or without.
 void end_reply(App& app, std::uint64_t job_number, const std::optional<std::string>& error);

@@ -1,12 +1,13 @@
 // Splits a streamed reply's body into lines as the bytes arrive. A line is handed on the moment
-// its line feed is in, whatever the transfer framing did to it on the way.
+// its line feed is in, whatever the transfer framing did to it on the way. A line that lies whole
+// in the connection's buffer (nearly all of them: servers send a line or an event per chunk) is
+// read where it lies; only a line split between reads or chunks is put together in a buffer here.
 #pragma once
 
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "http/http_response.h"
 #include "http/request_error.h"
@@ -32,15 +33,12 @@ public:
     Result<std::optional<std::string_view>, RequestError> next();
 
 private:
-    std::optional<std::string_view> finish_line(std::size_t end);
+    std::optional<std::string_view> finish_line(std::string_view line);
 
     ResponseBody& body_;
-    std::vector<char> buffer_;
-    std::size_t start_ = 0;    // the line being read starts here
-    std::size_t scanned_ = 0;  // no line feed in [start_, scanned_)
-    std::size_t end_ = 0;      // bytes read so far end here
-    bool ended_ = false;
-    std::string decoded_;      // a line whose invalid UTF-8 had to be replaced
+    std::string partial_;        // the start of a line split between views of the body
+    bool partial_given_ = false;  // partial_ was handed on as a line: empty it at the next call
+    std::string decoded_;        // a line whose invalid UTF-8 had to be replaced
 };
 
 }  // namespace kelvo

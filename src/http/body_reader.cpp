@@ -23,6 +23,18 @@ Result<std::size_t, ExchangeError> LengthReader::read(char* buffer, std::size_t 
     return *got;
 }
 
+Result<std::string_view, ExchangeError> LengthReader::peek() {
+    if (left_ == 0) return std::string_view();
+    auto ahead = reader_.fill_buffer();
+    if (!ahead) return ahead.failure();
+    return ahead->substr(0, at_most(ahead->size(), left_));
+}
+
+void LengthReader::consume(std::size_t count) {
+    reader_.skip_buffered(count);
+    left_ -= count;
+}
+
 Result<std::size_t, ExchangeError> UntilCloseReader::read(char* buffer, std::size_t size) {
     return reader_.read_some(buffer, size);
 }
@@ -87,33 +99,60 @@ bool ChunkedReader::take_buffered_chunk_size() {
     return true;
 }
 
+// Skips the blank line that ends the previous chunk's data, then reads the next size. False at
+// the end of the body: after the last chunk and its trailers, or where the stream ends instead of
+// a size.
+Result<bool, ExchangeError> ChunkedReader::next_chunk() {
+    std::string_view size_text;
+    std::optional<std::string> line;
+    while (true) {
+        auto next = reader_.read_line();
+        if (!next) return next.failure();
+        if (!*next) {
+            finished_ = true;
+            return false;
+        }
+        line = std::move(*next);
+        size_text = trim_white_space(*line);
+        if (!size_text.empty()) break;
+    }
+    size_text = trim_white_space(size_text.substr(0, size_text.find(';')));
+    const auto chunk_size = parse_u64_hex(size_text);
+    if (!chunk_size) return ExchangeError::protocol(kBadChunkSize);
+    if (*chunk_size == 0) {
+        auto trailers = read_trailers();
+        if (!trailers.ok()) return trailers.failure();
+        finished_ = true;
+        return false;
+    }
+    left_in_chunk_ = *chunk_size;
+    return true;
+}
+
+Result<std::string_view, ExchangeError> ChunkedReader::peek() {
+    if (finished_) return std::string_view();
+    if (left_in_chunk_ == 0 && !take_buffered_chunk_size()) {
+        auto started = next_chunk();
+        if (!started) return started.failure();
+        if (!*started) return std::string_view();
+    }
+    auto ahead = reader_.fill_buffer();
+    if (!ahead) return ahead.failure();
+    if (ahead->empty()) return ExchangeError::protocol(kClosedMidReply);
+    return ahead->substr(0, at_most(ahead->size(), left_in_chunk_));
+}
+
+void ChunkedReader::consume(std::size_t count) {
+    reader_.skip_buffered(count);
+    left_in_chunk_ -= count;
+}
+
 Result<std::size_t, ExchangeError> ChunkedReader::read_chunk(char* buffer, std::size_t size) {
     if (finished_ || size == 0) return std::size_t{0};
     if (left_in_chunk_ == 0) {
-        // Skip the blank line that ends the previous chunk's data, then read the next size.
-        std::string_view size_text;
-        std::optional<std::string> line;
-        while (true) {
-            auto next = reader_.read_line();
-            if (!next) return next.failure();
-            if (!*next) {
-                finished_ = true;
-                return std::size_t{0};
-            }
-            line = std::move(*next);
-            size_text = trim_white_space(*line);
-            if (!size_text.empty()) break;
-        }
-        size_text = trim_white_space(size_text.substr(0, size_text.find(';')));
-        const auto chunk_size = parse_u64_hex(size_text);
-        if (!chunk_size) return ExchangeError::protocol(kBadChunkSize);
-        if (*chunk_size == 0) {
-            auto trailers = read_trailers();
-            if (!trailers.ok()) return trailers.failure();
-            finished_ = true;
-            return std::size_t{0};
-        }
-        left_in_chunk_ = *chunk_size;
+        auto started = next_chunk();
+        if (!started) return started.failure();
+        if (!*started) return std::size_t{0};
     }
     auto got = reader_.read_some(buffer, at_most(size, left_in_chunk_));
     if (!got) return got.failure();

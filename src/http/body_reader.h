@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string_view>
 
 #include "http/response_head.h"
 #include "http/response_reader.h"
@@ -18,6 +19,12 @@ public:
     virtual ~BodyReader() = default;
     // Up to size bytes of the body, as soon as some arrive; 0 at the end of the body.
     virtual Result<std::size_t, ExchangeError> read(char* buffer, std::size_t size) = 0;
+
+    // The next bytes of the body where they lie in the connection's buffer, for reading them in
+    // place (waiting for some when none are there); empty at the end of the body. The view stays
+    // valid until the next read, peek or consume; consume takes what was used of it.
+    virtual Result<std::string_view, ExchangeError> peek() = 0;
+    virtual void consume(std::size_t count) = 0;
 };
 
 // Stops after a fixed number of bytes, or earlier when the connection ends.
@@ -25,6 +32,8 @@ class LengthReader final : public BodyReader {
 public:
     LengthReader(ResponseReader reader, std::uint64_t length) : reader_(std::move(reader)), left_(length) {}
     Result<std::size_t, ExchangeError> read(char* buffer, std::size_t size) override;
+    Result<std::string_view, ExchangeError> peek() override;
+    void consume(std::size_t count) override;
 
 private:
     ResponseReader reader_;
@@ -36,6 +45,8 @@ class UntilCloseReader final : public BodyReader {
 public:
     explicit UntilCloseReader(ResponseReader reader) : reader_(std::move(reader)) {}
     Result<std::size_t, ExchangeError> read(char* buffer, std::size_t size) override;
+    Result<std::string_view, ExchangeError> peek() override { return reader_.fill_buffer(); }
+    void consume(std::size_t count) override { reader_.skip_buffered(count); }
 
 private:
     ResponseReader reader_;
@@ -49,9 +60,13 @@ class ChunkedReader final : public BodyReader {
 public:
     explicit ChunkedReader(ResponseReader reader) : reader_(std::move(reader)) {}
     Result<std::size_t, ExchangeError> read(char* buffer, std::size_t size) override;
+    // Within one chunk's data: a line split over two chunks comes in two views.
+    Result<std::string_view, ExchangeError> peek() override;
+    void consume(std::size_t count) override;
 
 private:
     Result<std::size_t, ExchangeError> read_chunk(char* buffer, std::size_t size);
+    Result<bool, ExchangeError> next_chunk();
     bool take_buffered_chunk_size();
     Result<void, ExchangeError> read_trailers();
 

@@ -29,14 +29,27 @@ void ResponseBody::release() {
     reader_.reset();
 }
 
+RequestError ResponseBody::failure(const ExchangeError& error) const {
+    static const CancelHandle never_cancelled;
+    return exchange_failure(error, cancel_ ? *cancel_ : never_cancelled, timeout_seconds_);
+}
+
 Result<std::size_t, RequestError> ResponseBody::read(char* buffer, std::size_t size) {
     if (!reader_) return std::size_t{0};
     auto got = reader_->read(buffer, size);
-    if (!got) {
-        static const CancelHandle never_cancelled;
-        return exchange_failure(got.failure(), cancel_ ? *cancel_ : never_cancelled, timeout_seconds_);
-    }
+    if (!got) return failure(got.failure());
     return *got;
+}
+
+Result<std::string_view, RequestError> ResponseBody::peek() {
+    if (!reader_) return std::string_view();
+    auto ahead = reader_->peek();
+    if (!ahead) return failure(ahead.failure());
+    return *ahead;
+}
+
+void ResponseBody::consume(std::size_t count) {
+    if (reader_) reader_->consume(count);
 }
 
 Result<std::string, RequestError> ResponseBody::read_up_to(std::size_t limit) {

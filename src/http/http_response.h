@@ -31,11 +31,19 @@ public:
     // sentence ("Cancelled" once the request was cancelled).
     Result<std::size_t, RequestError> read(char* buffer, std::size_t size);
 
+    // The next body bytes where they lie in the connection's buffer, for reading them without a
+    // copy (waiting for some when none are there); empty at the end of the body. The view stays
+    // valid until the next read, peek or consume; consume takes what was used of it. A failure
+    // is the user's sentence, as for read.
+    Result<std::string_view, RequestError> peek();
+    void consume(std::size_t count);
+
     // The body up to limit bytes; whatever follows is left unread.
     Result<std::string, RequestError> read_up_to(std::size_t limit);
 
 private:
     void release();
+    RequestError failure(const ExchangeError& error) const;
 
     // Members are released in reverse order: the cancel slot first, then the connection.
     std::unique_ptr<BodyReader> reader_;

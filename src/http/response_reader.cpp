@@ -52,6 +52,14 @@ Result<std::optional<std::string>, ExchangeError> ResponseReader::read_line() {
     return std::optional<std::string>(std::move(raw));
 }
 
+Result<std::string_view, ExchangeError> ResponseReader::fill_buffer() {
+    if (start_ == end_) {
+        auto more = fill();
+        if (!more) return more.failure();
+    }
+    return buffered();
+}
+
 Result<std::size_t, ExchangeError> ResponseReader::read_some(char* buffer, std::size_t size) {
     if (size == 0) return std::size_t{0};
     if (start_ == end_) {

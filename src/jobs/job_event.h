@@ -3,11 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <variant>
 #include <vector>
 
+#include "jobs/pending_reply_text.h"
 #include "jobs/server_check.h"
 #include "summary/summary_figures.h"
 
@@ -21,9 +23,13 @@ struct ModelsListed {
     std::uint64_t job_number = 0;
 };
 
+// Text for a reply: a piece as received in `text`, or, from a reply job, text waiting in
+// `pending` (already cleaned), taken when the event is applied. A reply job has at most one such
+// event on its way; whatever arrives meanwhile joins the text that event will take.
 struct ReplyText {
-    std::string text;  // a piece of the reply, as received
+    std::string text;
     std::uint64_t job_number = 0;
+    std::shared_ptr<PendingReplyText> pending = nullptr;
 };
 
 // The reply ended well, or was stopped through its cancel handle.

@@ -54,8 +54,9 @@ void JobRunner::start_reply(const Server& server, std::string model, std::vector
                  model = std::move(model), messages = std::move(messages), options, cancel = std::move(cancel),
                  job_number]() {
         try {
+            const auto pending = std::make_shared<PendingReplyText>();
             const auto on_text = [&](std::string_view piece) {
-                events->send(ReplyText{std::string(piece), job_number});
+                if (pending->add(piece)) events->send(ReplyText{std::string(), job_number, pending});
             };
             auto sent = backend->send_chat(server, model, messages, options, cancel, on_text);
             if (sent) {

@@ -24,7 +24,8 @@ public:
     // Asks the server for its models; ModelsListed follows, either way.
     void start_model_list(const Server& server, std::uint32_t timeout_seconds, std::uint64_t job_number);
 
-    // Sends the chat; ReplyText for every piece as it arrives, then ReplyDone or ReplyFailed.
+    // Sends the chat; the text as it arrives, in ReplyText events that each take all the text
+    // waiting (see PendingReplyText), then ReplyDone or ReplyFailed after the last of it.
     void start_reply(const Server& server, std::string model, std::vector<ChatMessage> messages,
                      const RequestOptions& options, std::shared_ptr<CancelHandle> cancel, std::uint64_t job_number);
 

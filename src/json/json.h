@@ -217,4 +217,10 @@ std::string to_compact(const JsonValue& value);
 // feed (callers writing a file add one).
 std::string to_pretty(const JsonValue& value);
 
+// The writers' pieces, for callers that lay out a known structure themselves and must spell it
+// exactly as to_pretty would. A string quoted and escaped as both writers do it:
+void append_json_string(std::string& out, std::string_view text);
+// A value in the indented form as it stands at nesting depth `depth` (the top value is at 0).
+void append_pretty_at(std::string& out, const JsonValue& value, std::size_t depth);
+
 }  // namespace kelvo

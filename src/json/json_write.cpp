@@ -12,7 +12,7 @@ constexpr char kHexDigits[] = "0123456789abcdef";
 
 // Quotes and escapes a string. Bytes that are not UTF-8 (a String is meant to hold UTF-8, but a
 // caller may have put anything there) are written as U+FFFD, so the output always reads back.
-void append_string(std::string& out, const std::string& text) {
+void append_string(std::string& out, std::string_view text) {
     out += '"';
     const char* p = text.data();
     const std::size_t n = text.size();
@@ -34,7 +34,12 @@ void append_string(std::string& out, const std::string& text) {
         const auto c = static_cast<unsigned char>(p[i]);
         if (c >= 0x80) {
             const auto* at = reinterpret_cast<const unsigned char*>(p + i);
-            const Utf8Step step = utf8_step(at, reinterpret_cast<const unsigned char*>(p + n));
+            const auto* end = reinterpret_cast<const unsigned char*>(p + n);
+            if (const std::size_t length = utf8_sequence_length(at, end)) {
+                i += length;
+                continue;
+            }
+            const Utf8Step step = utf8_step(at, end);
             if (!step.valid) {
                 out.append(p + run, i - run);
                 out += "\xEF\xBF\xBD";
@@ -142,6 +147,12 @@ void append_pretty(std::string& out, const JsonValue& value, std::size_t depth) 
 }
 
 }  // namespace
+
+void append_json_string(std::string& out, std::string_view text) { append_string(out, text); }
+
+void append_pretty_at(std::string& out, const JsonValue& value, std::size_t depth) {
+    append_pretty(out, value, depth);
+}
 
 std::string to_compact(const JsonValue& value) {
     std::string out;

@@ -132,54 +132,10 @@ private:
     const ChatReadOptions& options_;
 };
 
-JsonValue optional_value(const std::optional<std::string>& text) {
-    return text ? JsonValue(*text) : JsonValue();
-}
-
-JsonValue write_message(const Message& message) {
-    if (message.role == Role::Other) return message.extra;
-    JsonValue object = message.extra.is_object() ? message.extra : JsonValue::object();
-    set(object, "role", message.role == Role::User ? "user" : "assistant");
-    set(object, "content", message.content);
-    set(object, "time", message.time);
-    if (message.model) {
-        set(object, "model", *message.model);
-    } else {
-        remove(object, "model");
-    }
-    if (message.server) {
-        set(object, "server", *message.server);
-    } else {
-        remove(object, "server");
-    }
-    if (message.stopped) {
-        set(object, "stopped", true);
-    } else {
-        remove(object, "stopped");
-    }
-    return object;
-}
-
 }  // namespace
 
 Result<Chat> read_chat(std::string_view text, const ChatReadOptions& options) {
     return ChatReader(text, options).read();
-}
-
-std::string write_chat(const Chat& chat) {
-    JsonValue root = chat.extra.is_object() ? chat.extra : JsonValue::object();
-    if (get(root, "version") == nullptr) set(root, "version", 1);
-    set(root, "id", chat.id);
-    set(root, "title", chat.title);
-    set(root, "created", chat.created);
-    set(root, "updated", chat.updated);
-    set(root, "system_prompt", optional_value(chat.system_prompt));
-    set(root, "server", optional_value(chat.server));
-    set(root, "model", optional_value(chat.model));
-    JsonValue messages = JsonValue::array();
-    for (const Message& message : chat.messages) messages.push_back(write_message(message));
-    set(root, "messages", std::move(messages));
-    return to_pretty(root) + "\n";
 }
 
 }  // namespace kelvo

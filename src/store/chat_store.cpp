@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "store/chat_file.h"
+#include "store/chat_file_check.h"
 #include "store/file_reading.h"
 #include "store/identifiers.h"
 #include "store/path_parts.h"
@@ -118,8 +119,12 @@ Status ChatStore::save(const Chat& chat) {
         return {};
     }
     const std::string text = write_chat(chat);
-    if (Result<Chat> back = read_chat(text, ChatReadOptions{chat.id, false, chat.created}); !back) {
-        return fail("refusing to write a chat file that could not be read back (" + back.error() + ")");
+    // The text must read back before it may replace the file. The quick check settles that for
+    // nearly every text; the reader itself has the last word on the rest, and the message.
+    if (check_chat_text(text) != ChatTextVerdict::Readable) {
+        if (Result<Chat> back = read_chat(text, ChatReadOptions{chat.id, false, chat.created}); !back) {
+            return fail("refusing to write a chat file that could not be read back (" + back.error() + ")");
+        }
     }
     const std::string path = path_of(chat.id);
     if (backed_up_.count(chat.id) == 0) {

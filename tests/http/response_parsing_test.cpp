@@ -30,6 +30,20 @@ std::string drain(BodyReader& body, std::size_t buffer_size) {
     return "error: endless body";
 }
 
+// The same, reading the body where it lies (peek) and taking at most `take` bytes of each view.
+std::string drain_in_place(BodyReader& body, std::size_t take) {
+    std::string out;
+    for (int peeks = 0; peeks < 10'000'000; ++peeks) {
+        auto ahead = body.peek();
+        if (!ahead) return out + "error: " + error_of(ahead.failure());
+        if (ahead->empty()) return out;
+        const std::size_t used = std::min(take, ahead->size());
+        out.append(ahead->substr(0, used));
+        body.consume(used);
+    }
+    return "error: endless body";
+}
+
 std::vector<std::string> all_lines(ResponseReader& reader, std::string* failure) {
     std::vector<std::string> lines;
     for (int count = 0; count < 1000; ++count) {
@@ -265,6 +279,10 @@ TEST(BodyReader, ChoosesTheFramingFromTheHead) {
     for (const Case& c : cases) {
         auto body = make_body_reader(head_with(c.headers), fake_reader(bytes, 3));
         EXPECT_EQ(drain(*body, 4), c.body) << (c.headers.empty() ? "" : c.headers[0].second);
+        for (std::size_t take : {std::size_t{1}, std::size_t{4}, std::size_t{8192}}) {
+            auto in_place = make_body_reader(head_with(c.headers), fake_reader(bytes, 3));
+            EXPECT_EQ(drain_in_place(*in_place, take), c.body) << (c.headers.empty() ? "" : c.headers[0].second);
+        }
     }
 }
 
@@ -285,6 +303,8 @@ TEST(ChunkedReader, JoinsChunksWhateverThePiecesAndBuffers) {
         for (std::size_t buffer : {std::size_t{1}, std::size_t{3}, std::size_t{8192}}) {
             ChunkedReader body(fake_reader(wire + "left over", piece));
             EXPECT_EQ(drain(body, buffer), expected) << piece << "/" << buffer;
+            ChunkedReader in_place(fake_reader(wire + "left over", piece));
+            EXPECT_EQ(drain_in_place(in_place, buffer), expected) << piece << "/" << buffer << " in place";
         }
     }
 }
@@ -308,6 +328,8 @@ TEST(ChunkedReader, EndsQuietlyOnlyWhereASizeIsExpected) {
         for (std::size_t piece : {std::size_t{1}, std::size_t{1} << 20}) {
             ChunkedReader body(fake_reader(c.wire, piece));
             EXPECT_EQ(drain(body, 64), c.result) << c.name;
+            ChunkedReader in_place(fake_reader(c.wire, piece));
+            EXPECT_EQ(drain_in_place(in_place, 64), c.result) << c.name << " in place";
         }
     }
 }
@@ -340,10 +362,14 @@ TEST(ChunkedReader, RefusesBadSizesAndEndlessTrailers) {
     for (const Case& c : cases) {
         ChunkedReader body(fake_reader(c.wire, 4096));
         EXPECT_EQ(drain(body, 64), c.result) << c.name;
+        ChunkedReader in_place(fake_reader(c.wire, 4096));
+        EXPECT_EQ(drain_in_place(in_place, 64), c.result) << c.name << " in place";
     }
     // The largest size that fits is a size, not an error (the data then runs short).
     ChunkedReader largest(fake_reader("ffffffffffffffff\r\nabc", 4096));
     EXPECT_EQ(drain(largest, 64), "abcerror: " + std::string(kClosedMidReply));
+    ChunkedReader largest_in_place(fake_reader("ffffffffffffffff\r\nabc", 4096));
+    EXPECT_EQ(drain_in_place(largest_in_place, 64), "abcerror: " + std::string(kClosedMidReply));
 }
 
 TEST(ChunkedReader, TrailerLimitCountsLineEndings) {

@@ -1,0 +1,40 @@
+#include "jobs/pending_reply_text.h"
+
+#include <algorithm>
+
+#include "text/clean.h"
+
+namespace kelvo {
+namespace {
+
+bool is_plain_ascii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
+}
+
+}  // namespace
+
+bool PendingReplyText::add(std::string_view piece) {
+    // Each piece is cleaned by itself, so an escape sequence cannot be made of two pieces. Most
+    // pieces are plain words with nothing to clean.
+    std::string cleaned;
+    if (!is_plain_ascii(piece)) {
+        cleaned = clean_text(piece);
+        piece = cleaned;
+    }
+    if (piece.empty()) return false;
+    const std::lock_guard<std::mutex> lock(mutex_);
+    text_.append(piece);
+    if (told_) return false;
+    told_ = true;
+    return true;
+}
+
+void PendingReplyText::take(std::string& text) {
+    text.clear();
+    const std::lock_guard<std::mutex> lock(mutex_);
+    // The two strings change places, so both keep their room and neither side allocates anew.
+    text_.swap(text);
+    told_ = false;
+}
+
+}  // namespace kelvo

@@ -1,0 +1,378 @@
+#include "store/chat_file_check.h"
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+
+namespace kelvo {
+namespace {
+
+// The JSON reader's nesting limit: this many containers may be open at once.
+constexpr int kMaxDepth = 128;
+// A number of at most this many integer digits and no exponent is below 1e308, so it fits a
+// double; longer ones might not, and are left to the reader.
+constexpr std::size_t kMaxSureDigits = 308;
+
+enum class Kind { Null, Bool, Number, String, Array, Object };
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+bool is_hex(char c) { return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+bool is_number_byte(char c) { return is_digit(c) || c == '+' || c == '-' || c == '.' || c == 'e' || c == 'E'; }
+
+// The length of the well-formed UTF-8 sequence of two to four bytes at p, or 0 when the bytes
+// there are not one (overlong forms, surrogates and values past U+10FFFF are not).
+std::size_t utf8_sequence_length(const unsigned char* p, std::size_t left) {
+    const unsigned char lead = p[0];
+    const auto continuation = [](unsigned char b) { return (b & 0xC0) == 0x80; };
+    if (lead >= 0xC2 && lead <= 0xDF) return left >= 2 && continuation(p[1]) ? 2 : 0;
+    if (lead >= 0xE0 && lead <= 0xEF) {
+        const unsigned char lo = lead == 0xE0 ? 0xA0 : 0x80;
+        const unsigned char hi = lead == 0xED ? 0x9F : 0xBF;
+        return left >= 3 && p[1] >= lo && p[1] <= hi && continuation(p[2]) ? 3 : 0;
+    }
+    if (lead >= 0xF0 && lead <= 0xF4) {
+        const unsigned char lo = lead == 0xF0 ? 0x90 : 0x80;
+        const unsigned char hi = lead == 0xF4 ? 0x8F : 0xBF;
+        return left >= 4 && p[1] >= lo && p[1] <= hi && continuation(p[2]) && continuation(p[3]) ? 4 : 0;
+    }
+    return 0;
+}
+
+// A string as written: its content between the quotes, and whether it holds escapes.
+struct Written {
+    std::string_view content;
+    bool escaped = false;
+};
+
+// The members of the chat and of a message that the reader looks at, and what it needs of them.
+enum class Rule { Any, TextOrNull, BoolOrNull, ListOrNull };
+
+class Checker {
+public:
+    explicit Checker(std::string_view text) : p_(text.data()), n_(text.size()) {}
+
+    ChatTextVerdict run() {
+        skip_space();
+        // Anything but an object is refused, whether or not it is JSON.
+        if (i_ >= n_ || p_[i_] != '{') return ChatTextVerdict::Unreadable;
+        if (!chat()) return verdict_;
+        skip_space();
+        return i_ == n_ ? ChatTextVerdict::Readable : ChatTextVerdict::Unreadable;
+    }
+
+private:
+    bool fail() { return false; }
+    bool unsure() {
+        verdict_ = ChatTextVerdict::Unsure;
+        return false;
+    }
+
+    void skip_space() {
+        while (i_ < n_ && (p_[i_] == ' ' || p_[i_] == '\n' || p_[i_] == '\r' || p_[i_] == '\t')) ++i_;
+    }
+
+    // At the opening quote: moves past the closing one. The reader refuses a string whose bytes
+    // are not UTF-8; escapes always stand for well-formed UTF-8, and the bytes of an escape are
+    // ASCII, so looking at the bytes as written is enough. (Outside strings every byte must be
+    // JSON punctuation, so no other non-ASCII byte can pass.)
+    bool string(Written& written) {
+        const std::size_t start = ++i_;
+        written.escaped = false;
+        for (;;) {
+            skip_plain_string_bytes();
+            if (i_ >= n_) return fail();  // unterminated
+            const auto c = static_cast<unsigned char>(p_[i_]);
+            if (c == '"') break;
+            if (c == '\\') {
+                written.escaped = true;
+                if (!escape()) return fail();
+            } else if (c >= 0x80) {
+                const std::size_t length = utf8_sequence_length(reinterpret_cast<const unsigned char*>(p_ + i_), n_ - i_);
+                if (length == 0) return fail();
+                i_ += length;
+            } else {
+                ++i_;  // an ordinary byte among the last few
+            }
+        }
+        written.content = std::string_view(p_ + start, i_ - start);
+        ++i_;
+        return true;
+    }
+
+    // Moves over ordinary string bytes eight at a time, stopping at a quote, a backslash or a
+    // non-ASCII byte, or where fewer than eight bytes are left.
+    void skip_plain_string_bytes() {
+        constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+        constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+        const auto equal_bytes = [](std::uint64_t v, unsigned char b) {
+            const std::uint64_t x = v ^ (kOnes * b);
+            return (x - kOnes) & ~x & kHighs;
+        };
+        if constexpr (std::endian::native == std::endian::little) {
+            while (n_ - i_ >= 8) {
+                std::uint64_t v;
+                std::memcpy(&v, p_ + i_, 8);
+                // The lowest flag is exact: a false one can only sit above a true one.
+                const std::uint64_t stops = equal_bytes(v, '"') | equal_bytes(v, '\\') | (v & kHighs);
+                if (stops != 0) {
+                    i_ += static_cast<std::size_t>(std::countr_zero(stops)) / 8;
+                    return;
+                }
+                i_ += 8;
+            }
+        }
+    }
+
+    // At a backslash. A high surrogate's partner is an escape of its own as far as validity goes:
+    // the reader takes a pair or reads the second again alone, and either way needs it well-formed.
+    bool escape() {
+        if (n_ - i_ < 2) return fail();
+        switch (p_[i_ + 1]) {
+            case '"':
+            case '\\':
+            case '/':
+            case 'b':
+            case 'f':
+            case 'n':
+            case 'r':
+            case 't':
+                i_ += 2;
+                return true;
+            case 'u':
+                if (n_ - i_ < 6 || !is_hex(p_[i_ + 2]) || !is_hex(p_[i_ + 3]) || !is_hex(p_[i_ + 4]) ||
+                    !is_hex(p_[i_ + 5])) {
+                    return fail();
+                }
+                i_ += 6;
+                return true;
+            default:
+                return fail();
+        }
+    }
+
+    bool number() {
+        std::size_t j = i_;
+        if (p_[j] == '-') ++j;
+        const std::size_t digits = j;
+        if (j < n_ && p_[j] == '0') {
+            ++j;
+        } else if (j < n_ && is_digit(p_[j])) {
+            while (j < n_ && is_digit(p_[j])) ++j;
+        } else {
+            return fail();
+        }
+        const std::size_t integer_digits = j - digits;
+        if (j < n_ && p_[j] == '.') {
+            ++j;
+            if (j >= n_ || !is_digit(p_[j])) return fail();
+            while (j < n_ && is_digit(p_[j])) ++j;
+        }
+        bool exponent = false;
+        if (j < n_ && (p_[j] == 'e' || p_[j] == 'E')) {
+            exponent = true;
+            ++j;
+            if (j < n_ && (p_[j] == '+' || p_[j] == '-')) ++j;
+            if (j >= n_ || !is_digit(p_[j])) return fail();
+            while (j < n_ && is_digit(p_[j])) ++j;
+        }
+        if (j < n_ && is_number_byte(p_[j])) return fail();
+        if (exponent || integer_digits > kMaxSureDigits) return unsure();  // it might not fit a double
+        i_ = j;
+        return true;
+    }
+
+    bool literal(std::string_view word) {
+        if (n_ - i_ < word.size() || std::memcmp(p_ + i_, word.data(), word.size()) != 0) return fail();
+        i_ += word.size();
+        return true;
+    }
+
+    // Any value, inside `depth` open containers.
+    bool value(int depth, Kind& kind) {
+        skip_space();
+        if (i_ >= n_) return fail();
+        switch (p_[i_]) {
+            case '"': {
+                kind = Kind::String;
+                Written ignored;
+                return string(ignored);
+            }
+            case '{':
+                kind = Kind::Object;
+                return object(depth, [&](std::string_view, bool) {
+                    Kind member;
+                    return value(depth + 1, member);
+                });
+            case '[':
+                kind = Kind::Array;
+                return array(depth, [&] {
+                    Kind item;
+                    return value(depth + 1, item);
+                });
+            case 't':
+                kind = Kind::Bool;
+                return literal("true");
+            case 'f':
+                kind = Kind::Bool;
+                return literal("false");
+            case 'n':
+                kind = Kind::Null;
+                return literal("null");
+            default:
+                kind = Kind::Number;
+                return p_[i_] == '-' || is_digit(p_[i_]) ? number() : fail();
+        }
+    }
+
+    // At '{' inside `depth` open containers: for each member, on_member(key, key_escaped) reads
+    // its value.
+    template <class OnMember>
+    bool object(int depth, OnMember&& on_member) {
+        if (depth >= kMaxDepth) return fail();
+        ++i_;
+        skip_space();
+        if (i_ < n_ && p_[i_] == '}') {
+            ++i_;
+            return true;
+        }
+        for (;;) {
+            if (i_ >= n_ || p_[i_] != '"') return fail();
+            Written key;
+            if (!string(key)) return false;
+            skip_space();
+            if (i_ >= n_ || p_[i_] != ':') return fail();
+            ++i_;
+            if (!on_member(key.content, key.escaped)) return false;
+            skip_space();
+            if (i_ < n_ && p_[i_] == ',') {
+                ++i_;
+                skip_space();
+                continue;
+            }
+            if (i_ < n_ && p_[i_] == '}') {
+                ++i_;
+                return true;
+            }
+            return fail();
+        }
+    }
+
+    // At '[' inside `depth` open containers: on_item() reads each item.
+    template <class OnItem>
+    bool array(int depth, OnItem&& on_item) {
+        if (depth >= kMaxDepth) return fail();
+        ++i_;
+        skip_space();
+        if (i_ < n_ && p_[i_] == ']') {
+            ++i_;
+            return true;
+        }
+        for (;;) {
+            if (!on_item()) return false;
+            skip_space();
+            if (i_ < n_ && p_[i_] == ',') {
+                ++i_;
+                continue;
+            }
+            if (i_ < n_ && p_[i_] == ']') {
+                ++i_;
+                return true;
+            }
+            return fail();
+        }
+    }
+
+    static bool allowed(Rule rule, Kind kind) {
+        switch (rule) {
+            case Rule::Any: return true;
+            case Rule::TextOrNull: return kind == Kind::String || kind == Kind::Null;
+            case Rule::BoolOrNull: return kind == Kind::Bool || kind == Kind::Null;
+            case Rule::ListOrNull: return kind == Kind::Array || kind == Kind::Null;
+        }
+        return false;
+    }
+
+    // The top-level object. The reader takes the first member of each name it reads.
+    bool chat() {
+        static constexpr std::string_view kTextKeys[] = {"title", "created", "updated", "system_prompt", "server",
+                                                         "model"};
+        bool seen_text[6] = {};
+        bool seen_messages = false;
+        return object(0, [&](std::string_view key, bool escaped) {
+            if (escaped) return unsure();  // it may spell a name the reader looks at
+            if (key == "messages" && !seen_messages) {
+                seen_messages = true;
+                skip_space();
+                if (i_ < n_ && p_[i_] == '[') return array(1, [&] { return message(); });
+                Kind kind;
+                return value(1, kind) && (allowed(Rule::ListOrNull, kind) || fail());
+            }
+            for (std::size_t k = 0; k < 6; ++k) {
+                if (key == kTextKeys[k] && !seen_text[k]) {
+                    seen_text[k] = true;
+                    Kind kind;
+                    return value(1, kind) && (allowed(Rule::TextOrNull, kind) || fail());
+                }
+            }
+            Kind kind;
+            return value(1, kind);
+        });
+    }
+
+    // One entry of the messages list. Entries whose role is not "user" or "assistant" are carried
+    // along unread, but must still be JSON.
+    bool message() {
+        skip_space();
+        if (i_ >= n_ || p_[i_] != '{') return fail();  // not an object: refused, JSON or not
+        static constexpr std::string_view kKeys[] = {"content", "stopped", "time", "model", "server"};
+        static constexpr Rule kRules[] = {Rule::Any, Rule::BoolOrNull, Rule::TextOrNull, Rule::TextOrNull,
+                                          Rule::TextOrNull};
+        bool seen_role = false;
+        bool spoken = false;  // the role is "user" or "assistant"
+        bool seen[5] = {};
+        Kind kinds[5] = {};
+        const bool read = object(2, [&](std::string_view key, bool escaped) {
+            if (escaped) return unsure();
+            Kind kind;
+            if (key == "role" && !seen_role) {
+                seen_role = true;
+                skip_space();
+                if (i_ < n_ && p_[i_] == '"') {
+                    Written role;
+                    if (!string(role)) return false;
+                    if (role.escaped) return unsure();
+                    spoken = role.content == "user" || role.content == "assistant";
+                    return true;
+                }
+                return value(3, kind);
+            }
+            for (std::size_t k = 0; k < 5; ++k) {
+                if (key == kKeys[k] && !seen[k]) {
+                    seen[k] = true;
+                    return value(3, kinds[k]);
+                }
+            }
+            return value(3, kind);
+        });
+        if (!read || !spoken) return read;
+        if (!seen[0] || kinds[0] != Kind::String) return fail();  // no text in "content"
+        for (std::size_t k = 1; k < 5; ++k) {
+            if (seen[k] && !allowed(kRules[k], kinds[k])) return fail();
+        }
+        return true;
+    }
+
+    const char* p_;
+    std::size_t n_;
+    std::size_t i_ = 0;
+    ChatTextVerdict verdict_ = ChatTextVerdict::Unreadable;
+};
+
+}  // namespace
+
+ChatTextVerdict check_chat_text(std::string_view text) { return Checker(text).run(); }
+
+}  // namespace kelvo

@@ -1,0 +1,188 @@
+// The chat file's text, written straight from the chat. A long chat is saved after every message
+// and every reply; building a JSON tree of it first would copy every message each time. The
+// layout is exactly what setting the chat's members on top of its `extra` and writing that in the
+// indented form gives: members the program sets replace the first member of their name where it
+// stands (later ones of the same name stay as they were), members it removes go wherever they
+// stand, and members it adds come at the end in a fixed order.
+#include <array>
+#include <optional>
+
+#include "store/chat_file.h"
+
+namespace kelvo {
+namespace {
+
+// One member the program writes: its name and what becomes of it.
+struct Written {
+    enum class Action { Set, Remove, Keep };
+    std::string_view key;
+    Action action = Action::Set;
+    std::optional<std::string_view> text;  // set to a string value,
+    const char* literal = nullptr;         // or to a literal spelled as it is ("null", "true", "1")
+};
+
+Written text_member(std::string_view key, std::string_view text) {
+    return Written{key, Written::Action::Set, text, nullptr};
+}
+
+Written literal_member(std::string_view key, const char* literal) {
+    return Written{key, Written::Action::Set, std::nullopt, literal};
+}
+
+// Every member of that name goes.
+Written removed_member(std::string_view key) { return Written{key, Written::Action::Remove, std::nullopt, nullptr}; }
+
+// Members of that name stay as they are, and none is added.
+Written kept_member(std::string_view key) { return Written{key, Written::Action::Keep, std::nullopt, nullptr}; }
+
+Written optional_member(std::string_view key, const std::optional<std::string>& text) {
+    return text ? text_member(key, *text) : literal_member(key, "null");
+}
+
+// Writes an object's members one by one with the separators of the indented form.
+class ObjectWriter {
+public:
+    ObjectWriter(std::string& out, std::size_t depth) : out_(out), depth_(depth) {}
+
+    void key(std::string_view name) {
+        out_ += first_ ? "{\n" : ",\n";
+        first_ = false;
+        out_.append(2 * (depth_ + 1), ' ');
+        append_json_string(out_, name);
+        out_ += ": ";
+    }
+
+    void member(const JsonMember& member) {
+        key(member.key);
+        append_pretty_at(out_, member.value, depth_ + 1);
+    }
+
+    void member(const Written& written) {
+        key(written.key);
+        if (written.text) {
+            append_json_string(out_, *written.text);
+        } else {
+            out_ += written.literal;
+        }
+    }
+
+    // Members the caller writes itself go through key() and then out().
+    std::string& out() { return out_; }
+
+    void close() {
+        if (first_) {
+            out_ += "{}";
+            return;
+        }
+        out_ += '\n';
+        out_.append(2 * depth_, ' ');
+        out_ += '}';
+    }
+
+private:
+    std::string& out_;
+    std::size_t depth_;
+    bool first_ = true;
+};
+
+const JsonObject& members_of(const JsonValue& value) {
+    static const JsonObject none;
+    return value.is_object() ? value.as_object() : none;
+}
+
+// The members of `base` with the written ones put in: each replaces the first member of its name
+// (or, when not present, removes every member of its name); those not found come at the end, in
+// their order. `write_own(index, writer)` writes written member `index` when it needs more than
+// a string or a literal (the list of messages).
+template <std::size_t N, class WriteOwn>
+void write_members(ObjectWriter& writer, const JsonObject& base, const std::array<Written, N>& written,
+                   WriteOwn&& write_own) {
+    using Action = Written::Action;
+    std::array<bool, N> placed{};
+    for (const JsonMember& member : base) {
+        std::size_t k = 0;
+        while (k < N && written[k].key != member.key) ++k;
+        if (k == N || written[k].action == Action::Keep || (written[k].action == Action::Set && placed[k])) {
+            writer.member(member);  // not the program's, or a later one of the same name
+        } else if (written[k].action == Action::Set) {
+            placed[k] = true;
+            if (!write_own(k, writer)) writer.member(written[k]);
+        }
+    }
+    for (std::size_t k = 0; k < N; ++k) {
+        if (placed[k] || written[k].action != Action::Set) continue;
+        if (!write_own(k, writer)) writer.member(written[k]);
+    }
+}
+
+void write_message(std::string& out, const Message& message) {
+    if (message.role == Role::Other) {
+        append_pretty_at(out, message.extra, 2);
+        return;
+    }
+    const std::array<Written, 6> written = {
+        text_member("role", message.role == Role::User ? "user" : "assistant"),
+        text_member("content", message.content),
+        text_member("time", message.time),
+        message.model ? text_member("model", *message.model) : removed_member("model"),
+        message.server ? text_member("server", *message.server) : removed_member("server"),
+        message.stopped ? literal_member("stopped", "true") : removed_member("stopped"),
+    };
+    ObjectWriter writer(out, 2);
+    write_members(writer, members_of(message.extra), written, [](std::size_t, ObjectWriter&) { return false; });
+    writer.close();
+}
+
+void write_messages(std::string& out, const std::vector<Message>& messages) {
+    if (messages.empty()) {
+        out += "[]";
+        return;
+    }
+    out += "[\n";
+    for (std::size_t k = 0; k < messages.size(); ++k) {
+        out.append(4, ' ');
+        write_message(out, messages[k]);
+        if (k + 1 < messages.size()) out += ',';
+        out += '\n';
+    }
+    out += "  ]";
+}
+
+}  // namespace
+
+std::string write_chat(const Chat& chat) {
+    const JsonObject& base = members_of(chat.extra);
+    bool has_version = false;
+    for (const JsonMember& member : base) has_version = has_version || member.key == "version";
+
+    constexpr std::size_t kMessages = 8;
+    const std::array<Written, 9> written = {
+        // An existing version stays as it is, whatever it holds.
+        has_version ? kept_member("version") : literal_member("version", "1"),
+        text_member("id", chat.id),
+        text_member("title", chat.title),
+        text_member("created", chat.created),
+        text_member("updated", chat.updated),
+        optional_member("system_prompt", chat.system_prompt),
+        optional_member("server", chat.server),
+        optional_member("model", chat.model),
+        literal_member("messages", "[]"),  // written by write_messages
+    };
+
+    std::size_t size = 256;
+    for (const Message& message : chat.messages) size += message.content.size() + 160;
+    std::string out;
+    out.reserve(size);
+    ObjectWriter writer(out, 0);
+    write_members(writer, base, written, [&](std::size_t k, ObjectWriter& into) {
+        if (k != kMessages) return false;
+        into.key("messages");
+        write_messages(into.out(), chat.messages);
+        return true;
+    });
+    writer.close();
+    out += '\n';
+    return out;
+}
+
+}  // namespace kelvo
