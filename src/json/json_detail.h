@@ -18,28 +18,6 @@ struct Utf8Step {
 };
 Utf8Step utf8_step(const unsigned char* p, const unsigned char* end);
 
-// The length of the well-formed sequence of two to four bytes at p (p < end), or 0 when the
-// bytes there are not one. Agrees with utf8_step on every valid sequence; it only saves the call
-// for the common case.
-inline std::size_t utf8_sequence_length(const unsigned char* p, const unsigned char* end) {
-    const std::size_t left = static_cast<std::size_t>(end - p);
-    const unsigned char lead = p[0];
-    const auto continuation = [](unsigned char b) { return (b & 0xC0) == 0x80; };
-    if (lead >= 0xC2 && lead <= 0xDF) return left >= 2 && continuation(p[1]) ? 2 : 0;
-    if (lead >= 0xE0 && lead <= 0xEF) {
-        // The first continuation byte's range rules out overlong forms and surrogates.
-        const unsigned char lo = lead == 0xE0 ? 0xA0 : 0x80;
-        const unsigned char hi = lead == 0xED ? 0x9F : 0xBF;
-        return left >= 3 && p[1] >= lo && p[1] <= hi && continuation(p[2]) ? 3 : 0;
-    }
-    if (lead >= 0xF0 && lead <= 0xF4) {
-        const unsigned char lo = lead == 0xF0 ? 0x90 : 0x80;
-        const unsigned char hi = lead == 0xF4 ? 0x8F : 0xBF;
-        return left >= 4 && p[1] >= lo && p[1] <= hi && continuation(p[2]) && continuation(p[3]) ? 4 : 0;
-    }
-    return 0;
-}
-
 // Converts a token that already matches the JSON number grammar. False when it does not fit a
 // finite double (too large); values too small to represent read as zero of the same sign.
 bool decimal_to_double(const char* first, const char* last, double& out);

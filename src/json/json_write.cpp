@@ -1,6 +1,7 @@
 // The two writers. Both spell numbers and strings the same way; they differ only in layout.
 #include "json/json.h"
 #include "json/json_detail.h"
+#include "text/utf8.h"
 
 namespace kelvo {
 
@@ -35,7 +36,7 @@ void append_string(std::string& out, std::string_view text) {
         if (c >= 0x80) {
             const auto* at = reinterpret_cast<const unsigned char*>(p + i);
             const auto* end = reinterpret_cast<const unsigned char*>(p + n);
-            if (const std::size_t length = utf8_sequence_length(at, end)) {
+            if (const std::size_t length = utf8_sequence_length(at, static_cast<std::size_t>(end - at))) {
                 i += length;
                 continue;
             }

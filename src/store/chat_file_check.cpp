@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "text/utf8.h"
 
 namespace kelvo {
 namespace {
@@ -21,25 +22,6 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_hex(char c) { return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
 bool is_number_byte(char c) { return is_digit(c) || c == '+' || c == '-' || c == '.' || c == 'e' || c == 'E'; }
-
-// The length of the well-formed UTF-8 sequence of two to four bytes at p, or 0 when the bytes
-// there are not one (overlong forms, surrogates and values past U+10FFFF are not).
-std::size_t utf8_sequence_length(const unsigned char* p, std::size_t left) {
-    const unsigned char lead = p[0];
-    const auto continuation = [](unsigned char b) { return (b & 0xC0) == 0x80; };
-    if (lead >= 0xC2 && lead <= 0xDF) return left >= 2 && continuation(p[1]) ? 2 : 0;
-    if (lead >= 0xE0 && lead <= 0xEF) {
-        const unsigned char lo = lead == 0xE0 ? 0xA0 : 0x80;
-        const unsigned char hi = lead == 0xED ? 0x9F : 0xBF;
-        return left >= 3 && p[1] >= lo && p[1] <= hi && continuation(p[2]) ? 3 : 0;
-    }
-    if (lead >= 0xF0 && lead <= 0xF4) {
-        const unsigned char lo = lead == 0xF0 ? 0x90 : 0x80;
-        const unsigned char hi = lead == 0xF4 ? 0x8F : 0xBF;
-        return left >= 4 && p[1] >= lo && p[1] <= hi && continuation(p[2]) && continuation(p[3]) ? 4 : 0;
-    }
-    return 0;
-}
 
 // A string as written: its content between the quotes, and whether it holds escapes.
 struct Written {

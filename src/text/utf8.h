@@ -10,6 +10,28 @@ namespace kelvo {
 
 inline constexpr char32_t kReplacementChar = 0xFFFD;
 
+// The length of the well-formed UTF-8 sequence of two to four bytes at p (with `left` bytes from
+// p on), or 0 when the bytes there are not one: overlong forms, surrogates and values past
+// U+10FFFF are not. Inline because the JSON writer and the chat check call it for every
+// non-ASCII character.
+inline std::size_t utf8_sequence_length(const unsigned char* p, std::size_t left) {
+    const unsigned char lead = p[0];
+    const auto continuation = [](unsigned char b) { return (b & 0xC0) == 0x80; };
+    if (lead >= 0xC2 && lead <= 0xDF) return left >= 2 && continuation(p[1]) ? 2 : 0;
+    if (lead >= 0xE0 && lead <= 0xEF) {
+        // The first continuation byte's range rules out overlong forms and surrogates.
+        const unsigned char lo = lead == 0xE0 ? 0xA0 : 0x80;
+        const unsigned char hi = lead == 0xED ? 0x9F : 0xBF;
+        return left >= 3 && p[1] >= lo && p[1] <= hi && continuation(p[2]) ? 3 : 0;
+    }
+    if (lead >= 0xF0 && lead <= 0xF4) {
+        const unsigned char lo = lead == 0xF0 ? 0x90 : 0x80;
+        const unsigned char hi = lead == 0xF4 ? 0x8F : 0xBF;
+        return left >= 4 && p[1] >= lo && p[1] <= hi && continuation(p[2]) && continuation(p[3]) ? 4 : 0;
+    }
+    return 0;
+}
+
 // Decodes the code point that starts at text[pos] and moves pos past it. Requires pos < text.size().
 // A byte that cannot start a character, or a sequence cut short, yields U+FFFD and consumes the
 // longest valid beginning of a sequence (at least one byte), so decoding always makes progress.
