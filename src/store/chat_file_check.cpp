@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <cstring>
 
-
 namespace kelvo {
 namespace {
 
@@ -367,8 +366,9 @@ private:
     bool message() {
         skip_space();
         if (i_ >= n_ || p_[i_] != '{') return fail();  // not an object: refused, JSON or not
+        // By member: role, content (checked below), stopped, time, model, server.
         static constexpr Rule kRules[kOtherMessageMember] = {Rule::Any,        Rule::Any,        Rule::BoolOrNull,
-                                                      Rule::TextOrNull, Rule::TextOrNull, Rule::TextOrNull};
+                                                             Rule::TextOrNull, Rule::TextOrNull, Rule::TextOrNull};
         bool spoken = false;  // the role is "user" or "assistant"
         bool seen[kOtherMessageMember] = {};
         Kind kinds[kOtherMessageMember] = {};
