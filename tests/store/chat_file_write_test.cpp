@@ -122,17 +122,17 @@ TEST(ChatFileWrite, SpellsEveryChatAsTheTreeWriterDoes) {
         {"key with \"quotes\" and \n", false},
         {"\xe6\x88\x91", "unicode key"},
     });
-    Message& mood = push(kept, Role::User, "hi", kTime);
-    mood.extra = extra_object({{"mood", "happy"}, {"content", 1}, {"model", "old"}, {"stopped", "yes"},
-                               {"model", "again"}, {"role", "assistant"}, {"server", nullptr}, {"stopped", true},
-                               {"time", JsonValue::array()}, {"tail", JsonValue::object()}});
+    const JsonValue repeats = extra_object({{"mood", "happy"}, {"content", 1}, {"model", "old"}, {"stopped", "yes"},
+                                            {"model", "again"}, {"role", "assistant"}, {"server", nullptr},
+                                            {"stopped", true}, {"time", JsonValue::array()},
+                                            {"tail", JsonValue::object()}});
+    push(kept, Role::User, "hi", kTime).extra = repeats;
     Message& replaced = push(kept, Role::Assistant, "answer", kTime);
     replaced.model = "m";
     replaced.server = "s";
     replaced.stopped = true;
-    replaced.extra = mood.extra;
-    Message& listed_extra = push(kept, Role::User, "extra is a list", kTime);
-    listed_extra.extra = JsonValue::array({1});
+    replaced.extra = repeats;
+    push(kept, Role::User, "extra is a list", kTime).extra = JsonValue::array({1});
     for (const JsonValue& other : {JsonValue(extra_object({{"role", "system"}, {"content", "be brief"}})),
                                    JsonValue(extra_object({{"weird", JsonValue::array({1})}})), JsonValue("text"),
                                    JsonValue(3.5), JsonValue(), JsonValue::array(), JsonValue::object()}) {
