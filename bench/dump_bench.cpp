@@ -20,15 +20,12 @@ constexpr int kChatCount = 10000;
 
 // A home folder whose data file keeps 10,000 chats in its sessions folder.
 const std::string& home_folder() {
-    static const std::string home = [] {
-        std::string path = bench::temporary_folder("kelvo-bench-home");
-        std::atexit([] { std::filesystem::remove_all(home_folder()); });
+    static const bench::RunFolder home("kelvo-bench-home", [](const std::string& path) {
         const std::string data = path + "/.local/share/kelvo";
         std::filesystem::create_directories(data + "/sessions");
         bench::fill_sessions_folder(data + "/sessions", kChatCount);
-        return path;
-    }();
-    return home;
+    });
+    return home.path();
 }
 
 int run_dump(const std::string& home) {

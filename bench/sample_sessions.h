@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "store/chat_store.h"
 
@@ -24,12 +25,34 @@ inline Chat sample_chat(const std::string& id, int messages, std::size_t length)
     return chat;
 }
 
-// A private folder, removed when the process ends.
+// A new private folder.
 inline std::string temporary_folder(const char* name) {
     std::string path = (std::filesystem::temp_directory_path() / (std::string(name) + "-XXXXXX")).string();
     if (::mkdtemp(path.data()) == nullptr) std::abort();
     return path;
 }
+
+// A private folder for the run, filled once when made and removed with everything in it when the
+// process ends (held in a function's static: its destructor runs at exit).
+class RunFolder {
+public:
+    template <class Fill>
+    RunFolder(const char* name, Fill&& fill) : path_(temporary_folder(name)) {
+        fill(path_);
+    }
+    explicit RunFolder(const char* name) : path_(temporary_folder(name)) {}
+    ~RunFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    RunFolder(const RunFolder&) = delete;
+    RunFolder& operator=(const RunFolder&) = delete;
+
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
 
 // `count` chat files of about 5 KB each in `folder`.
 inline void fill_sessions_folder(const std::string& folder, int count) {

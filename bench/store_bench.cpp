@@ -27,13 +27,9 @@ constexpr int kChatCount = 10000;
 
 // A folder of 10,000 chat files of about 5 KB, made once per run.
 const std::string& sessions_folder() {
-    static const std::string folder = [] {
-        std::string path = bench::temporary_folder("kelvo-bench-sessions");
-        std::atexit([] { std::filesystem::remove_all(sessions_folder()); });
-        bench::fill_sessions_folder(path, kChatCount);
-        return path;
-    }();
-    return folder;
+    static const bench::RunFolder folder("kelvo-bench-sessions",
+                                         [](const std::string& path) { bench::fill_sessions_folder(path, kChatCount); });
+    return folder.path();
 }
 
 void BM_ListChats(benchmark::State& state) {
@@ -63,12 +59,8 @@ void BM_ReadChatFilesOnly(benchmark::State& state) {
 BENCHMARK(BM_ReadChatFilesOnly)->Unit(benchmark::kMillisecond);
 
 const std::string& save_folder() {
-    static const std::string folder = [] {
-        std::string path = bench::temporary_folder("kelvo-bench-save");
-        std::atexit([] { std::filesystem::remove_all(save_folder()); });
-        return path;
-    }();
-    return folder;
+    static const bench::RunFolder folder("kelvo-bench-save");
+    return folder.path();
 }
 
 const Chat& long_chat() {

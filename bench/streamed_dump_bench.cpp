@@ -43,7 +43,10 @@ std::string done_text() {
             }
         }
     }
-    return " " + std::to_string(count_characters(trim_white_space_end(text))) + " characters.";
+    std::string done = " ";
+    done += std::to_string(count_characters(trim_white_space_end(text)));
+    done += " characters.";
+    return done;
 }
 
 // A private home whose data file names the loopback server as its only server, with a model.

@@ -18,13 +18,9 @@ constexpr int kChatCount = 10000;
 constexpr const char* kNow = "2026-10-21T10:24:00";
 
 const std::string& sessions_folder() {
-    static const std::string folder = [] {
-        std::string path = bench::temporary_folder("kelvo-bench-summary");
-        std::atexit([] { std::filesystem::remove_all(sessions_folder()); });
-        bench::fill_sessions_folder(path, kChatCount);
-        return path;
-    }();
-    return folder;
+    static const bench::RunFolder folder("kelvo-bench-summary",
+                                         [](const std::string& path) { bench::fill_sessions_folder(path, kChatCount); });
+    return folder.path();
 }
 
 void BM_ListSavedChats(benchmark::State& state) {

@@ -21,8 +21,8 @@ public:
     virtual Result<std::size_t, ExchangeError> read(char* buffer, std::size_t size) = 0;
 
     // The next bytes of the body where they lie in the connection's buffer, for reading them in
-    // place (waiting for some when none are there); empty at the end of the body. The view stays
-    // valid until the next read, peek or consume; consume takes what was used of it.
+    // place (waiting for some when none are there); empty at the end of the body. consume takes
+    // what was used of them; it moves no bytes, so the view stays valid until the next read or peek.
     virtual Result<std::string_view, ExchangeError> peek() = 0;
     virtual void consume(std::size_t count) = 0;
 };

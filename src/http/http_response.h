@@ -32,9 +32,9 @@ public:
     Result<std::size_t, RequestError> read(char* buffer, std::size_t size);
 
     // The next body bytes where they lie in the connection's buffer, for reading them without a
-    // copy (waiting for some when none are there); empty at the end of the body. The view stays
-    // valid until the next read, peek or consume; consume takes what was used of it. A failure
-    // is the user's sentence, as for read.
+    // copy (waiting for some when none are there); empty at the end of the body. consume takes
+    // what was used of them; it moves no bytes, so the view stays valid until the next read or
+    // peek. A failure is the user's sentence, as for read.
     Result<std::string_view, RequestError> peek();
     void consume(std::size_t count);
 

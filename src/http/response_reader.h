@@ -32,7 +32,8 @@ public:
     // The bytes read ahead and not taken yet, for looking ahead without waiting.
     std::string_view buffered() const { return std::string_view(buffer_.data() + start_, end_ - start_); }
     // The bytes read ahead, after one read of the source when there are none (so it may wait);
-    // empty at the end. The view stays valid until the next read; take bytes with skip_buffered.
+    // empty at the end. Take bytes with skip_buffered, which moves none: the view stays valid
+    // until the next read.
     Result<std::string_view, ExchangeError> fill_buffer();
     // Takes count of the buffered bytes (count <= buffered().size()).
     void skip_buffered(std::size_t count) { start_ += count; }

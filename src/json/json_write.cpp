@@ -20,7 +20,8 @@ void append_string(std::string& out, std::string_view text) {
     std::size_t run = 0;  // start of the bytes not yet copied
     std::size_t i = 0;
     while (i < n) {
-        // Skip ordinary printable ASCII eight bytes at a time.
+        // Skip ordinary printable ASCII sixteen, then eight bytes at a time.
+        i += plain_ascii_run16(p + i, n - i);
         while (n - i >= 8) {
             const std::uint64_t v = load8(p + i);
             const std::uint64_t special = bytes_below(v, 0x20) | bytes_equal(v, '"') |

@@ -32,6 +32,57 @@ struct Written {
 // The members of the chat and of a message that the reader looks at, and what it needs of them.
 enum class Rule { Any, TextOrNull, BoolOrNull, ListOrNull };
 
+// The members the reader reads, told apart by their length first, so that most names take one
+// comparison of known length.
+enum ChatMember : std::size_t {
+    kTitle, kCreated, kUpdated, kSystemPrompt, kChatServer, kChatModel, kMessages, kOtherChatMember
+};
+
+ChatMember chat_member(std::string_view key) {
+    switch (key.size()) {
+        case 5:
+            if (key == "title") return kTitle;
+            if (key == "model") return kChatModel;
+            break;
+        case 6:
+            if (key == "server") return kChatServer;
+            break;
+        case 7:
+            if (key == "created") return kCreated;
+            if (key == "updated") return kUpdated;
+            break;
+        case 8:
+            if (key == "messages") return kMessages;
+            break;
+        case 13:
+            if (key == "system_prompt") return kSystemPrompt;
+            break;
+    }
+    return kOtherChatMember;
+}
+
+enum MessageMember : std::size_t { kRole, kContent, kStopped, kTime, kModel, kServer, kOtherMessageMember };
+
+MessageMember message_member(std::string_view key) {
+    switch (key.size()) {
+        case 4:
+            if (key == "role") return kRole;
+            if (key == "time") return kTime;
+            break;
+        case 5:
+            if (key == "model") return kModel;
+            break;
+        case 6:
+            if (key == "server") return kServer;
+            break;
+        case 7:
+            if (key == "content") return kContent;
+            if (key == "stopped") return kStopped;
+            break;
+    }
+    return kOtherMessageMember;
+}
+
 class Checker {
 public:
     explicit Checker(std::string_view text) : p_(text.data()), n_(text.size()) {}
@@ -84,26 +135,26 @@ private:
         return true;
     }
 
-    // Moves over ordinary string bytes eight at a time, stopping at a quote, a backslash or a
-    // non-ASCII byte, or where fewer than eight bytes are left.
+    // Moves over ordinary string bytes sixteen at a time, stopping at a quote, a backslash or a
+    // non-ASCII byte, or where fewer than sixteen bytes are left. The bytes are compared as one
+    // vector (the compiler's vector types: SSE2 on x86-64, NEON on arm64).
     void skip_plain_string_bytes() {
-        constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-        constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
-        const auto equal_bytes = [](std::uint64_t v, unsigned char b) {
-            const std::uint64_t x = v ^ (kOnes * b);
-            return (x - kOnes) & ~x & kHighs;
-        };
+        using Bytes = unsigned char __attribute__((vector_size(16)));
         if constexpr (std::endian::native == std::endian::little) {
-            while (n_ - i_ >= 8) {
-                std::uint64_t v;
-                std::memcpy(&v, p_ + i_, 8);
-                // The lowest flag is exact: a false one can only sit above a true one.
-                const std::uint64_t stops = equal_bytes(v, '"') | equal_bytes(v, '\\') | (v & kHighs);
-                if (stops != 0) {
-                    i_ += static_cast<std::size_t>(std::countr_zero(stops)) / 8;
+            while (n_ - i_ >= 16) {
+                Bytes v;
+                std::memcpy(&v, p_ + i_, 16);
+                const auto stops = (v == '"') | (v == '\\') | (v >= 0x80);  // a lane of ones where it stops
+                std::uint64_t low;
+                std::uint64_t high;
+                std::memcpy(&low, &stops, 8);
+                std::memcpy(&high, reinterpret_cast<const char*>(&stops) + 8, 8);
+                if ((low | high) != 0) {
+                    i_ += low != 0 ? static_cast<std::size_t>(std::countr_zero(low)) / 8
+                                   : 8 + static_cast<std::size_t>(std::countr_zero(high)) / 8;
                     return;
                 }
-                i_ += 8;
+                i_ += 16;
             }
         }
     }
@@ -279,28 +330,17 @@ private:
 
     // The top-level object. The reader takes the first member of each name it reads.
     bool chat() {
-        static constexpr std::string_view kTextKeys[] = {"title", "created", "updated", "system_prompt", "server",
-                                                         "model"};
-        bool seen_text[6] = {};
-        bool seen_messages = false;
+        bool seen[kOtherChatMember] = {};
         return object(0, [&](std::string_view key, bool escaped) {
             if (escaped) return unsure();  // it may spell a name the reader looks at
-            if (key == "messages" && !seen_messages) {
-                seen_messages = true;
-                skip_space();
-                if (i_ < n_ && p_[i_] == '[') return array(1, [&] { return message(); });
-                Kind kind;
-                return value(1, kind) && (allowed(Rule::ListOrNull, kind) || fail());
-            }
-            for (std::size_t k = 0; k < 6; ++k) {
-                if (key == kTextKeys[k] && !seen_text[k]) {
-                    seen_text[k] = true;
-                    Kind kind;
-                    return value(1, kind) && (allowed(Rule::TextOrNull, kind) || fail());
-                }
-            }
+            const ChatMember name = chat_member(key);
             Kind kind;
-            return value(1, kind);
+            if (name == kOtherChatMember || seen[name]) return value(1, kind);
+            seen[name] = true;
+            if (name != kMessages) return value(1, kind) && (allowed(Rule::TextOrNull, kind) || fail());
+            skip_space();
+            if (i_ < n_ && p_[i_] == '[') return array(1, [&] { return message(); });
+            return value(1, kind) && (allowed(Rule::ListOrNull, kind) || fail());
         });
     }
 
@@ -309,39 +349,34 @@ private:
     bool message() {
         skip_space();
         if (i_ >= n_ || p_[i_] != '{') return fail();  // not an object: refused, JSON or not
-        static constexpr std::string_view kKeys[] = {"content", "stopped", "time", "model", "server"};
-        static constexpr Rule kRules[] = {Rule::Any, Rule::BoolOrNull, Rule::TextOrNull, Rule::TextOrNull,
-                                          Rule::TextOrNull};
-        bool seen_role = false;
+        // By member: role, content (checked below), stopped, time, model, server.
+        static constexpr Rule kRules[kOtherMessageMember] = {Rule::Any,        Rule::Any,        Rule::BoolOrNull,
+                                                             Rule::TextOrNull, Rule::TextOrNull, Rule::TextOrNull};
         bool spoken = false;  // the role is "user" or "assistant"
-        bool seen[5] = {};
-        Kind kinds[5] = {};
+        bool seen[kOtherMessageMember] = {};
+        Kind kinds[kOtherMessageMember] = {};
         const bool read = object(2, [&](std::string_view key, bool escaped) {
             if (escaped) return unsure();
+            const MessageMember name = message_member(key);
             Kind kind;
-            if (key == "role" && !seen_role) {
-                seen_role = true;
-                skip_space();
-                if (i_ < n_ && p_[i_] == '"') {
-                    Written role;
-                    if (!string(role)) return false;
-                    if (role.escaped) return unsure();
-                    spoken = role.content == "user" || role.content == "assistant";
-                    return true;
-                }
-                return value(3, kind);
+            if (name == kOtherMessageMember || seen[name]) return value(3, kind);
+            seen[name] = true;
+            skip_space();
+            if (name == kRole && i_ < n_ && p_[i_] == '"') {
+                kinds[name] = Kind::String;
+                Written role;
+                if (!string(role)) return false;
+                if (role.escaped) return unsure();
+                spoken = role.content == "user" || role.content == "assistant";
+                return true;
             }
-            for (std::size_t k = 0; k < 5; ++k) {
-                if (key == kKeys[k] && !seen[k]) {
-                    seen[k] = true;
-                    return value(3, kinds[k]);
-                }
-            }
-            return value(3, kind);
+            return value(3, kinds[name]);
         });
         if (!read || !spoken) return read;
-        if (!seen[0] || kinds[0] != Kind::String) return fail();  // no text in "content"
-        for (std::size_t k = 1; k < 5; ++k) {
+        if (!seen[kContent] || kinds[kContent] != Kind::String) {
+            return fail();  // no text in "content"
+        }
+        for (std::size_t k = 0; k < kOtherMessageMember; ++k) {
             if (seen[k] && !allowed(kRules[k], kinds[k])) return fail();
         }
         return true;

@@ -5,6 +5,7 @@
 // stands (later ones of the same name stay as they were), members it removes go wherever they
 // stand, and members it adds come at the end in a fixed order.
 #include <array>
+#include <cstring>
 #include <optional>
 
 #include "store/chat_file.h"
@@ -44,6 +45,7 @@ class ObjectWriter {
 public:
     ObjectWriter(std::string& out, std::size_t depth) : out_(out), depth_(depth) {}
 
+    // A name from the file, written with whatever escapes it needs.
     void key(std::string_view name) {
         out_ += first_ ? "{\n" : ",\n";
         first_ = false;
@@ -52,13 +54,34 @@ public:
         out_ += ": ";
     }
 
+    // A name of the program's own, which needs no escapes: the line's start, the name and the
+    // colon in one piece, as a long chat has many thousands of them.
+    void plain_key(std::string_view name) {
+        char line[64];
+        const std::size_t indent = 2 * (depth_ + 1);
+        if (name.size() + indent + 6 > sizeof line) return key(name);
+        std::size_t at = 0;
+        line[at++] = first_ ? '{' : ',';
+        line[at++] = '\n';
+        std::memset(line + at, ' ', indent);
+        at += indent;
+        line[at++] = '"';
+        std::memcpy(line + at, name.data(), name.size());
+        at += name.size();
+        line[at++] = '"';
+        line[at++] = ':';
+        line[at++] = ' ';
+        first_ = false;
+        out_.append(line, at);
+    }
+
     void member(const JsonMember& member) {
         key(member.key);
         append_pretty_at(out_, member.value, depth_ + 1);
     }
 
     void member(const Written& written) {
-        key(written.key);
+        plain_key(written.key);
         if (written.text) {
             append_json_string(out_, *written.text);
         } else {
@@ -66,7 +89,7 @@ public:
         }
     }
 
-    // Members the caller writes itself go through key() and then out().
+    // Members the caller writes itself go through plain_key() and then out().
     std::string& out() { return out_; }
 
     void close() {
@@ -176,7 +199,7 @@ std::string write_chat(const Chat& chat) {
     ObjectWriter writer(out, 0);
     write_members(writer, base, written, [&](std::size_t k, ObjectWriter& into) {
         if (k != kMessages) return false;
-        into.key("messages");
+        into.plain_key("messages");
         write_messages(into.out(), chat.messages);
         return true;
     });
