@@ -5,12 +5,11 @@
 // deeper than 32. The text must be valid UTF-8, as stream lines are once decoded.
 #pragma once
 
-#include <bit>
 #include <cstddef>
-#include <cstdint>
-#include <cstring>
 #include <string_view>
 #include <vector>
+
+#include "json/json_string_scan.h"
 
 namespace kelvo::json_scan {
 
@@ -21,57 +20,19 @@ inline constexpr std::size_t kMaxIntegerDigits = 300;
 
 inline bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-inline bool is_hex(char c) { return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-
 // Where the string whose first content byte is p[i] ends: moves i to its closing quote. False
 // when there is no closing quote or an escape is not one JSON allows. escaped is set when the
 // string holds any escape.
 inline bool scan_string_content(const char* p, std::size_t n, std::size_t& i, bool& escaped) {
-    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-    constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
-    // High bit set in the lowest byte equal to b (borrows may flag some above it too).
-    const auto equal_bytes = [](std::uint64_t v, unsigned char b) {
-        const std::uint64_t x = v ^ (kOnes * b);
-        return (x - kOnes) & ~x & kHighs;
-    };
     for (;;) {
-        if constexpr (std::endian::native == std::endian::little) {
-            while (n - i >= 8) {
-                std::uint64_t v;
-                std::memcpy(&v, p + i, 8);
-                const std::uint64_t stops = equal_bytes(v, '"') | equal_bytes(v, '\\');
-                if (stops != 0) {
-                    i += static_cast<std::size_t>(std::countr_zero(stops)) / 8;
-                    break;
-                }
-                i += 8;
-            }
-        }
+        i += plain_string_run<PlainStringStops::QuoteOrBackslash>(p + i, n - i);
         while (i < n && p[i] != '"' && p[i] != '\\') ++i;
         if (i >= n) return false;
         if (p[i] == '"') return true;
         escaped = true;
-        if (n - i < 2) return false;
-        switch (p[i + 1]) {
-            case '"':
-            case '\\':
-            case '/':
-            case 'b':
-            case 'f':
-            case 'n':
-            case 'r':
-            case 't':
-                i += 2;
-                break;
-            case 'u':
-                if (n - i < 6 || !is_hex(p[i + 2]) || !is_hex(p[i + 3]) || !is_hex(p[i + 4]) || !is_hex(p[i + 5])) {
-                    return false;
-                }
-                i += 6;
-                break;
-            default:
-                return false;
-        }
+        const std::size_t length = json_escape_length(p + i, n - i);
+        if (length == 0) return false;
+        i += length;
     }
 }
 

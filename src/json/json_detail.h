@@ -18,28 +18,6 @@ struct Utf8Step {
 };
 Utf8Step utf8_step(const unsigned char* p, const unsigned char* end);
 
-// The length of the run of whole 16-byte blocks from p on that a string writes as it is: no byte
-// below 0x20, no '"', no '\\', nothing past ASCII. Each block is compared as one vector (the
-// compiler's vector types: SSE2 on x86-64, NEON on arm64).
-inline std::size_t plain_ascii_run16(const char* p, std::size_t size) {
-    using Bytes = unsigned char __attribute__((vector_size(16)));
-    std::size_t done = 0;
-    while (size - done >= 16) {
-        Bytes v;
-        std::memcpy(&v, p + done, 16);
-        // Bytes below 0x20 wrap round to 0xE0 and above: one comparison finds them and the
-        // non-ASCII ones (DEL, 0x7F, is written as it is).
-        const auto stops = (static_cast<Bytes>(v - 0x20) >= 0x60) | (v == '"') | (v == '\\');
-        std::uint64_t low;
-        std::uint64_t high;
-        std::memcpy(&low, &stops, 8);
-        std::memcpy(&high, reinterpret_cast<const char*>(&stops) + 8, 8);
-        if ((low | high) != 0) break;
-        done += 16;
-    }
-    return done;
-}
-
 // Converts a token that already matches the JSON number grammar. False when it does not fit a
 // finite double (too large); values too small to represent read as zero of the same sign.
 bool decimal_to_double(const char* first, const char* last, double& out);

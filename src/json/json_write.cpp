@@ -1,6 +1,7 @@
 // The two writers. Both spell numbers and strings the same way; they differ only in layout.
 #include "json/json.h"
 #include "json/json_detail.h"
+#include "json/json_string_scan.h"
 #include "text/utf8.h"
 
 namespace kelvo {
@@ -21,7 +22,7 @@ void append_string(std::string& out, std::string_view text) {
     std::size_t i = 0;
     while (i < n) {
         // Skip ordinary printable ASCII sixteen, then eight bytes at a time.
-        i += plain_ascii_run16(p + i, n - i);
+        i += plain_string_run<PlainStringStops::AlsoNonAsciiOrControl>(p + i, n - i);
         while (n - i >= 8) {
             const std::uint64_t v = load8(p + i);
             const std::uint64_t special = bytes_below(v, 0x20) | bytes_equal(v, '"') |

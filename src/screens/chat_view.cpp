@@ -59,14 +59,10 @@ ChatViewRows chat_view_rows(int top, int bottom, std::size_t text_lines, bool te
     return rows;
 }
 
-int settled_scroll(const OpenChat& chat, int line_count, int rows) {
-    int scroll = chat.scroll;
-    if (scroll > 0 && line_count > chat.drawn_lines) scroll += line_count - chat.drawn_lines;
-    return std::clamp(scroll, 0, std::max(line_count - rows, 0));
-}
-
 int settle_scroll(OpenChat& chat, int line_count, int rows) {
-    chat.scroll = settled_scroll(chat, line_count, rows);
+    // Scrolled up, the view stays on what it shows while lines arrive below.
+    if (chat.scroll > 0 && line_count > chat.drawn_lines) chat.scroll += line_count - chat.drawn_lines;
+    chat.scroll = std::clamp(chat.scroll, 0, std::max(line_count - rows, 0));
     chat.drawn_lines = line_count;
     chat.view_height = rows;
     return std::max(line_count - rows - chat.scroll, 0);
@@ -147,11 +143,11 @@ std::optional<CursorPos> draw_chat_view(const App& app, Screen& screen, const Fr
         for (int c = x; c < right; ++c) put_char(screen, c, rule_row, glyphs.horizontal, border);
     }
 
-    // The conversation, or what to do in a chat that has none yet, as prepared for this frame.
+    // The conversation, or what to do in a chat that has none yet, as prepared for this frame (the
+    // lines and the settled scroll both).
     const std::vector<FormattedLine>& lines = chat.view_cache.lines;
     const int line_count = static_cast<int>(lines.size());
-    const int scroll = settled_scroll(chat, line_count, rows.conversation_rows);
-    const int first = std::max(line_count - rows.conversation_rows - scroll, 0);
+    const int first = std::max(line_count - rows.conversation_rows - chat.scroll, 0);
     const int conversation_end = std::min(rows.conversation_top + rows.conversation_rows, bottom);
     if (conversation_length(chat.chat) == 0 && !chat.replying()) {
         const std::vector<PageLine> intro = empty_chat_lines(app, chat);
@@ -184,9 +180,9 @@ std::optional<CursorPos> draw_chat_view(const App& app, Screen& screen, const Fr
     const std::optional<CursorPos> cursor =
         draw_message_box(screen, MessageBoxPlace{x, rows.box_top, width, bottom, has_keys}, text,
                          chat.message_box.empty(), look, glyphs, targets);
-    if (scroll > 0) {
+    if (chat.scroll > 0) {
         put_text_right_within(screen, x, right - 2, rows.box_top,
-                       spaced(utf8_encode(glyphs.down_arrow) + " " + std::to_string(scroll) + " more below  (End)"),
+                       spaced(utf8_encode(glyphs.down_arrow) + " " + std::to_string(chat.scroll) + " more below  (End)"),
                        dim);
     }
     return cursor;

@@ -130,8 +130,9 @@ void draw_checks_page(const App& app, Screen& screen, const FrameLayout& layout,
 
     const int count = static_cast<int>(items.size());
     if (count == 0) return;
-    const std::size_t highlight = static_cast<std::size_t>(std::clamp(app.checks_highlight, 0, count - 1));
-    const int offset = checks_offset_for(app.checks_offset, text.blocks[highlight], text.total_rows, visible);
+    // The highlight and the offset were settled when the frame was prepared.
+    const auto highlight = static_cast<std::size_t>(app.checks_highlight);
+    const int offset = app.checks_offset;
 
     const GlyphSet& glyphs = GlyphSet::choose(app.caps.unicode);
     const ChecksPainter painter{screen, targets, glyphs, app.caps.unicode, effective_look(app), x, width};

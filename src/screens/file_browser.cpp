@@ -156,7 +156,8 @@ std::optional<CursorPos> draw_file_browser(Screen& screen, const FileBrowser& br
     const int rows = list_rows(browser, box);
     const std::vector<int> listed = listed_entries(browser);
     const int count = static_cast<int>(listed.size());
-    const auto [highlight, top] = keep_highlight_shown(browser, count, rows);
+    const int highlight = browser.highlight;  // both settled when the frame was prepared
+    const int top = browser.top;
     const int first_row = y + 4;
     if (count == 0) {
         put_text_until(screen, x + 4, first_row, right, "Nothing here matches.", on_dialog(look, StyleRole::Dim));

@@ -66,7 +66,7 @@ void draw_help_box(Screen& screen, const HelpOverlay& help, int look, const Glyp
     const std::vector<HelpLine>& lines = text.lines;
     const int count = static_cast<int>(lines.size());
     const int rows = box.text_rows();
-    const int scroll = clamp_help_scroll(help.scroll, count, rows);
+    const int scroll = help.scroll;  // settled when the frame was prepared
     for (int i = 0; i < rows && scroll + i < count; ++i) {
         draw_line(screen, box, text.columns, box.text_row() + i, lines[static_cast<std::size_t>(scroll + i)], look);
     }

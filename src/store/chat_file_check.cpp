@@ -1,9 +1,8 @@
 #include "store/chat_file_check.h"
 
-#include <bit>
-#include <cstdint>
 #include <cstring>
 
+#include "json/json_string_scan.h"
 #include "text/utf8.h"
 
 namespace kelvo {
@@ -18,8 +17,6 @@ constexpr std::size_t kMaxSureDigits = 308;
 enum class Kind { Null, Bool, Number, String, Array, Object };
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-bool is_hex(char c) { return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
 bool is_number_byte(char c) { return is_digit(c) || c == '+' || c == '-' || c == '.' || c == 'e' || c == 'E'; }
 
@@ -115,7 +112,7 @@ private:
         const std::size_t start = ++i_;
         written.escaped = false;
         for (;;) {
-            skip_plain_string_bytes();
+            i_ += plain_string_run<PlainStringStops::AlsoNonAscii>(p_ + i_, n_ - i_);
             if (i_ >= n_) return fail();  // unterminated
             const auto c = static_cast<unsigned char>(p_[i_]);
             if (c == '"') break;
@@ -135,55 +132,13 @@ private:
         return true;
     }
 
-    // Moves over ordinary string bytes sixteen at a time, stopping at a quote, a backslash or a
-    // non-ASCII byte, or where fewer than sixteen bytes are left. The bytes are compared as one
-    // vector (the compiler's vector types: SSE2 on x86-64, NEON on arm64).
-    void skip_plain_string_bytes() {
-        using Bytes = unsigned char __attribute__((vector_size(16)));
-        if constexpr (std::endian::native == std::endian::little) {
-            while (n_ - i_ >= 16) {
-                Bytes v;
-                std::memcpy(&v, p_ + i_, 16);
-                const auto stops = (v == '"') | (v == '\\') | (v >= 0x80);  // a lane of ones where it stops
-                std::uint64_t low;
-                std::uint64_t high;
-                std::memcpy(&low, &stops, 8);
-                std::memcpy(&high, reinterpret_cast<const char*>(&stops) + 8, 8);
-                if ((low | high) != 0) {
-                    i_ += low != 0 ? static_cast<std::size_t>(std::countr_zero(low)) / 8
-                                   : 8 + static_cast<std::size_t>(std::countr_zero(high)) / 8;
-                    return;
-                }
-                i_ += 16;
-            }
-        }
-    }
-
     // At a backslash. A high surrogate's partner is an escape of its own as far as validity goes:
     // the reader takes a pair or reads the second again alone, and either way needs it well-formed.
     bool escape() {
-        if (n_ - i_ < 2) return fail();
-        switch (p_[i_ + 1]) {
-            case '"':
-            case '\\':
-            case '/':
-            case 'b':
-            case 'f':
-            case 'n':
-            case 'r':
-            case 't':
-                i_ += 2;
-                return true;
-            case 'u':
-                if (n_ - i_ < 6 || !is_hex(p_[i_ + 2]) || !is_hex(p_[i_ + 3]) || !is_hex(p_[i_ + 4]) ||
-                    !is_hex(p_[i_ + 5])) {
-                    return fail();
-                }
-                i_ += 6;
-                return true;
-            default:
-                return fail();
-        }
+        const std::size_t length = json_escape_length(p_ + i_, n_ - i_);
+        if (length == 0) return fail();
+        i_ += length;
+        return true;
     }
 
     bool number() {
