@@ -38,6 +38,7 @@ bench:
 	cmake --build build-bench -j $(JOBS)
 	@for b in build-bench/*_bench; do echo "== $$b"; $$b || exit 1; done
 	@echo "== bench/idle_cpu.sh"; sh bench/idle_cpu.sh build-bench/kelvo
+	@echo "== bench/reply_cpu.sh"; sh bench/reply_cpu.sh build-bench
 
 fuzz:
 	@sh scripts/setup.sh fuzz

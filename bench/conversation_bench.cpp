@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "long_chat.h"
 #include "screens/cached_conversation.h"
 #include "screens/conversation_lines.h"
 #include "screens/markdown_lines.h"
@@ -19,67 +20,10 @@ using kelvo::Message;
 using kelvo::Role;
 using kelvo::Server;
 
-constexpr int kMessages = 14'270;
 const FormatOptions kOptions{kelvo::conversation_format_width(120), true};
 
-const char* const kWords[] = {"the", "train", "left", "early", "because", "tea", "was", "served", "with",
-                              "a", "view", "of", "weather", "maps", "and", "small", "`code`", "**bold**",
-                              "numbers", "café", "over", "river", "bridges", "quietly", "server", "model"};
-
-// Words picked by a simple sequence, so every run builds the same chat.
-std::string prose(unsigned& seed, std::size_t length) {
-    std::string text;
-    while (text.size() < length) {
-        seed = seed * 1103515245U + 12345U;
-        if (!text.empty()) text += ' ';
-        text += kWords[(seed >> 16) % std::size(kWords)];
-    }
-    return text + ".";
-}
-
-std::string code_block(unsigned& seed, int lines) {
-    std::string text = "```python\n";
-    for (int i = 0; i < lines; ++i) {
-        seed = seed * 1103515245U + 12345U;
-        text += "    value_" + std::to_string(i) + " = compute(" + std::to_string(seed % 997) + ", items[" +
-                std::to_string(i) + "])  # step\n";
-    }
-    return text + "```";
-}
-
-std::string answer(unsigned& seed, int index) {
-    std::string text = prose(seed, 260) + "\n\n";
-    switch (index % 5) {
-        case 0: text += "- " + prose(seed, 50) + "\n- " + prose(seed, 60) + "\n  - " + prose(seed, 40) + "\n"; break;
-        case 1: text += code_block(seed, 6) + "\n"; break;
-        case 2: text += "1. " + prose(seed, 40) + "\n2. " + prose(seed, 70) + "\n> " + prose(seed, 60) + "\n"; break;
-        case 3: text += "| name | value |\n|---|---|\n| speed | 42 |\n| " + prose(seed, 20) + " | 7 |\n"; break;
-        default: text += "## " + prose(seed, 20) + "\n" + prose(seed, 120) + "\n"; break;
-    }
-    return text + prose(seed, 90);
-}
-
-// About 14,000 messages and 4.8 MB: short questions, longer answers with lists, code, quotes and tables.
-Chat long_chat() {
-    Chat chat;
-    unsigned seed = 7;
-    chat.messages.reserve(kMessages);
-    for (int i = 0; i < kMessages; ++i) {
-        Message message;
-        message.time = "2026-10-21T10:25:00";
-        if (i % 2 == 0) {
-            message.role = Role::User;
-            message.content = prose(seed, 135);
-        } else {
-            message.role = Role::Assistant;
-            message.model = "llama3.2:3b";
-            message.server = "local";
-            message.content = answer(seed, i / 2);
-        }
-        chat.messages.push_back(std::move(message));
-    }
-    return chat;
-}
+using kelvo::bench::answer;
+using kelvo::bench::long_chat;
 
 std::vector<Server> servers() {
     Server server;

@@ -61,6 +61,7 @@ TableArea table_area(const FrameLayout& layout) {
 
 void prepare_frame(App& app, int width, int height) {
     if (app.splash || app.splash_preview) return;
+    release_hidden_chat_lines(app);
     const FrameLayout layout = choose_frame_layout(width, height, app.screen.sidebar, app.page);
     if (layout.mode != FrameMode::TooSmall) {
         if (app.page == Page::Chat) prepare_chat_view(app, layout);

@@ -92,6 +92,7 @@ bool update_messages(ConversationCache& cache, const Chat& chat, const ArrivingR
         formatted.first_block = next_block;
         formatted.first_line = cache.lines.size();
         if (formatted.shown) format_message(message, servers, next_block, options, cache.lines);
+        for (std::size_t k = formatted.first_line; k < cache.lines.size(); ++k) cache.lines[k].shrink_to_fit();
         formatted.blocks = next_block - formatted.first_block;
         formatted.line_count = cache.lines.size() - formatted.first_line;
         cache.messages.push_back(formatted);

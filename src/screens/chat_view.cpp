@@ -9,6 +9,7 @@
 #include "screens/conversation_lines.h"
 #include "screens/frame_extras.h"
 #include "screens/message_box.h"
+#include "sys/free_memory.h"
 #include "text/utf8.h"
 #include "text/width.h"
 #include "ui/glyphs.h"
@@ -103,6 +104,18 @@ MessageBoxText message_text(const OpenChat& chat, const FrameLayout& layout) {
 }
 
 }  // namespace
+
+void release_hidden_chat_lines(App& app) {
+    bool released = false;
+    for (std::size_t i = 0; i < app.open_chats.size(); ++i) {
+        ConversationCache& cache = app.open_chats[i].view_cache;
+        if (i != app.current_chat && !cache.lines.empty()) {
+            cache = ConversationCache{};
+            released = true;
+        }
+    }
+    if (released) give_back_free_memory();
+}
 
 void prepare_chat_view(App& app, const FrameLayout& layout) {
     if (layout.content_width <= 0 || layout.content_bottom <= layout.content_y || app.open_chats.empty()) return;

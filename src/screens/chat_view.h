@@ -19,6 +19,11 @@ namespace kelvo {
 // frame's content rectangle. Run before drawing.
 void prepare_chat_view(App& app, const FrameLayout& layout);
 
+// Only the chat in view keeps its formatted lines. A long chat's lines take several times its
+// text, so nine long chats open would not fit the memory a user expects; a chat coming back into
+// view is formatted again once.
+void release_hidden_chat_lines(App& app);
+
 // Draws the page into the frame's content rectangle from the prepared chat and appends its click
 // targets. Returns where the terminal cursor goes while the message box has the keys.
 std::optional<CursorPos> draw_chat_view(const App& app, Screen& screen, const FrameLayout& layout,

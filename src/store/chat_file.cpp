@@ -13,6 +13,27 @@ const JsonValue* present(const JsonValue& object, std::string_view key) {
     return value != nullptr && !value->is_null() ? value : nullptr;
 }
 
+// True when a message's entry holds nothing but the members that writing the message puts back
+// from its fields, in the order it puts them. Such an entry is dropped once read: writing gives
+// the same bytes without it, and a long chat then takes half the memory.
+bool written_back_whole(const JsonValue& entry, const Message& message) {
+    std::array<std::string_view, 6> order{};
+    std::size_t count = 0;
+    order[count++] = "role";
+    order[count++] = "content";
+    order[count++] = "time";
+    if (message.model) order[count++] = "model";
+    if (message.server) order[count++] = "server";
+    if (message.stopped) order[count++] = "stopped";
+    std::size_t next = 0;
+    for (const JsonMember& member : entry.as_object()) {
+        if (member.key == "stopped" && !message.stopped) continue;  // never written back
+        if (next == count || member.key != order[next]) return false;
+        ++next;
+    }
+    return next == count;
+}
+
 class ChatReader {
 public:
     ChatReader(std::string_view text, const ChatReadOptions& options) : text_(text), options_(options) {}
@@ -108,9 +129,10 @@ private:
         message.role = user ? Role::User : Role::Assistant;
         JsonValue* content = get(object, "content");
         if (content == nullptr || !content->is_string()) return message_fault(place, "has no text in \"content\"");
-        // The text moves out; the member keeps its place for writing back.
-        message.content = std::move(content->as_string());
-        content->as_string().clear();
+        // The text is copied, not moved out of the tree: copies made while the tree lives lie
+        // together, and the tree freed leaves one hole for the next chat read to fill, not holes
+        // between the texts of all the messages kept.
+        message.content = content->as_string();
         if (const JsonValue* stopped = present(object, "stopped")) {
             if (!stopped->is_bool()) return message_fault(place, "has a \"stopped\" that is not true or false");
             message.stopped = stopped->as_bool();
@@ -124,6 +146,11 @@ private:
             if (std::string_view(key) == "time") message.time = value->as_string();
             if (std::string_view(key) == "model") message.model = value->as_string();
             if (std::string_view(key) == "server") message.server = value->as_string();
+        }
+        if (written_back_whole(message.extra, message)) {
+            message.extra = JsonValue::object();
+        } else {
+            std::string().swap(content->as_string());  // the member keeps its place for writing back
         }
         return message;
     }

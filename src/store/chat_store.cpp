@@ -13,6 +13,7 @@
 #include "store/identifiers.h"
 #include "store/path_parts.h"
 #include "store/safe_write.h"
+#include "sys/free_memory.h"
 #include "text/utf8.h"
 
 namespace kelvo {
@@ -58,14 +59,30 @@ std::string ChatStore::path_of(const std::string& id) const {
     return join_path(folder_, id + std::string(kChatExtension));
 }
 
-Result<Chat> ChatStore::load_file(const std::string& id, const std::string& now) const {
-    auto bytes = read_whole_file(path_of(id));
+namespace {
+
+constexpr std::size_t kLargeChatFile = 1 << 20;
+
+Result<Chat> read_chat_file(const std::string& path, const std::string& id, const std::string& now, std::size_t& size) {
+    auto bytes = read_whole_file(path);
     if (!bytes) return fail("cannot read the file: " + bytes.error());
+    size = bytes->size();
     // A file that reads cleanly is valid UTF-8 throughout (the reader checks every string, and
     // anything outside strings must be plain JSON punctuation), so the encoding is looked at
     // only when reading fails, to give the right reason.
     Result<Chat> chat = read_chat(*bytes, ChatReadOptions{id, false, now});
     if (!chat && !is_valid_utf8(*bytes)) return fail("the file is not valid UTF-8 text");
+    return chat;
+}
+
+}  // namespace
+
+Result<Chat> ChatStore::load_file(const std::string& id, const std::string& now) const {
+    std::size_t size = 0;
+    Result<Chat> chat = read_chat_file(path_of(id), id, now, size);
+    // Reading a long chat leaves its text and its JSON tree free in the heap, megabytes that
+    // would otherwise stay with the program.
+    if (size >= kLargeChatFile) give_back_free_memory();
     return chat;
 }
 

@@ -4,45 +4,37 @@
 
 namespace kelvo {
 
-void FormattedLine::add(std::string_view text, StyleRole role) {
-    if (text.empty()) return;
-    if (!segments.empty() && segments.back().role == role) {
-        segments.back().text += text;
+void FormattedLine::add(std::string_view more, StyleRole role) {
+    if (more.empty()) return;
+    text += more;
+    const auto end = static_cast<std::uint32_t>(text.size());
+    if (!runs.empty() && runs.back().role == role) {
+        runs.back().end = end;
     } else {
-        segments.push_back(LineSegment{std::string(text), role});
+        runs.push_back(RoleRun{end, role});
     }
 }
 
 void FormattedLine::add(const FormattedLine& line) {
-    for (const LineSegment& segment : line.segments) add(segment.text, segment.role);
+    line.each_run([this](std::string_view piece, StyleRole role) { add(piece, role); });
 }
 
-std::string FormattedLine::plain() const {
-    std::string text;
-    for (const LineSegment& segment : segments) text += segment.text;
-    return text;
-}
+std::size_t FormattedLine::width() const { return text_width(text); }
 
-std::size_t FormattedLine::width() const {
-    std::size_t width = 0;
-    for (const LineSegment& segment : segments) width += text_width(segment.text);
-    return width;
-}
-
-bool FormattedLine::empty() const {
-    for (const LineSegment& segment : segments) {
-        if (!segment.text.empty()) return false;
-    }
-    return true;
+void FormattedLine::shrink_to_fit() {
+    text.shrink_to_fit();
+    runs.shrink_to_fit();
 }
 
 int put_formatted_line(Screen& screen, int column, int row, int limit, const FormattedLine& line, int look) {
-    for (const LineSegment& segment : line.segments) {
-        const int end = put_text_until(screen, column, row, limit, segment.text, style_for(look, segment.role));
+    bool cut = false;
+    line.each_run([&](std::string_view piece, StyleRole role) {
+        if (cut) return;
+        const int end = put_text_until(screen, column, row, limit, piece, style_for(look, role));
         // put_text_until stops at the first character that does not fit; so does the line.
-        if (end < column + static_cast<int>(text_width(segment.text))) return end;
+        cut = end < column + static_cast<int>(text_width(piece));
         column = end;
-    }
+    });
     return column;
 }
 

@@ -100,6 +100,32 @@ protected:
     App app = make_app();
 };
 
+// A chat out of view gives back its formatted lines; coming back, it is drawn as before.
+TEST_F(ChatViewTest, OnlyTheChatInViewKeepsItsLines) {
+    open_chats(2);
+    for (std::size_t tab : {1u, 0u}) {
+        app.current_chat = tab;
+        fill_conversation();
+    }
+    app.page = Page::Chat;
+    const auto frame_rows = [&] {
+        Screen screen(80, 24);
+        make_frame(app, screen);
+        return plain_rows(screen);
+    };
+    const std::vector<std::string> first = frame_rows();
+    EXPECT_FALSE(app.open_chats[0].view_cache.lines.empty());
+
+    app.current_chat = 1;
+    frame_rows();
+    EXPECT_TRUE(app.open_chats[0].view_cache.lines.empty());
+    EXPECT_FALSE(app.open_chats[1].view_cache.lines.empty());
+
+    app.current_chat = 0;
+    EXPECT_EQ(frame_rows(), first);
+    EXPECT_TRUE(app.open_chats[1].view_cache.lines.empty());
+}
+
 TEST_F(ChatViewTest, EmptyChatShowsWhatToDo) {
     const Drawn drawn = draw(70, 16);
     const std::vector<std::string> expected = {

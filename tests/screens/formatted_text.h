@@ -24,7 +24,10 @@ inline const char* role_name(StyleRole role) {
 // "[dim]  • [normal]item": each segment after its role.
 inline std::string describe(const FormattedLine& line) {
     std::string text;
-    for (const LineSegment& segment : line.segments) text += std::string("[") + role_name(segment.role) + "]" + segment.text;
+    line.each_run([&](std::string_view piece, StyleRole role) {
+        text += std::string("[") + role_name(role) + "]";
+        text += piece;
+    });
     return text;
 }
 

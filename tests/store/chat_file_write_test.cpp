@@ -225,5 +225,44 @@ TEST(ChatFileWrite, SpellsRandomChatsAsTheTreeWriterDoes) {
     }
 }
 
+// A message entry read from a file is dropped when writing the message puts back exactly its
+// members in their order (a long chat then takes far less memory); any other entry is kept. Either
+// way the chat is written back as if every entry had been kept.
+TEST(ChatFileWrite, EntriesDroppedOnReadingAreWrittenBackTheSame) {
+    struct Case {
+        const char* entry;
+        bool dropped;
+    };
+    const Case cases[] = {
+        {R"({"role": "user", "content": "hi", "time": "2026-10-21T10:25:00"})", true},
+        {R"({"role": "assistant", "content": "a", "time": "t", "model": "m", "server": "s"})", true},
+        {R"({"role": "assistant", "content": "a", "time": "t", "model": "m", "server": "s", "stopped": true})", true},
+        {R"({"role": "assistant", "content": "a", "time": "t", "stopped": false, "model": "m"})", true},
+        {R"({"role": "user", "content": "a", "time": null})", true},
+        {R"({"content": "a", "role": "user", "time": "t"})", false},
+        {R"({"role": "user", "content": "a"})", false},
+        {R"({"role": "user", "content": "a", "model": "m", "time": "t"})", false},
+        {R"({"role": "user", "content": "a", "time": "t", "model": null})", false},
+        {R"({"role": "user", "content": "a", "time": "t", "pinned": true})", false},
+        {R"({"role": "user", "content": "a", "time": "t", "time": "again"})", false},
+        {R"({"role": "user", "role": "user", "content": "a", "time": "t"})", false},
+        {R"({"role": "system", "content": "be brief"})", false},
+    };
+    for (const Case& item : cases) {
+        SCOPED_TRACE(item.entry);
+        const std::string text = std::string(R"({"version": 1, "id": "abc", "title": "T", "messages": [)") +
+                                 item.entry + "]}";
+        const Result<Chat> read = read_chat(text, ChatReadOptions{"abc", false, kTime});
+        ASSERT_TRUE(read) << read.error();
+        ASSERT_EQ(read.value().messages.size(), 1u);
+        const Message& message = read.value().messages[0];
+        EXPECT_EQ(message.extra == JsonValue::object(), item.dropped);
+
+        Chat whole = read.value();
+        whole.messages[0].extra = (*get(parse(text).value(), "messages")).as_array()[0];
+        EXPECT_EQ(write_chat(read.value()), tree_written(whole));
+    }
+}
+
 }  // namespace
 }  // namespace kelvo
