@@ -1,13 +1,10 @@
 #include "convo/export_readers.h"
 
+#include "convo/export_text.h"
 #include "text/utf8.h"
 
 namespace kelvo {
 namespace {
-
-// The line that closes the header of a plain-text export and every message in it.
-constexpr std::string_view kRule = "------------------------------------------------------------";
-static_assert(kRule.size() == 60);
 
 // Lines split at line feeds, each without a carriage return at its end; a final empty piece
 // after the last line feed is not a line.
@@ -174,7 +171,7 @@ std::optional<ImportedExport> read_plain_text_export(std::string_view text) {
     if (const std::string_view title = trim_white_space(lines[0]); !title.empty()) out.title = std::string(title);
     std::size_t i = 1;
     if (i < lines.size() && lines[i].starts_with("Exported ")) ++i;
-    if (i >= lines.size() || lines[i] != kRule) return std::nullopt;
+    if (i >= lines.size() || lines[i] != kPlainTextRule) return std::nullopt;
     ++i;
     while (i < lines.size()) {
         if (is_blank(lines[i])) {
@@ -185,7 +182,7 @@ std::optional<ImportedExport> read_plain_text_export(std::string_view text) {
         if (!header) return std::nullopt;
         std::optional<Collecting> message = Collecting{std::move(header->label), std::move(header->time), {}};
         for (++i; i < lines.size(); ++i) {
-            if (lines[i] == kRule && rule_ends_message(lines, i)) {
+            if (lines[i] == kPlainTextRule && rule_ends_message(lines, i)) {
                 ++i;
                 break;
             }

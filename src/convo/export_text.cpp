@@ -6,8 +6,6 @@
 namespace kelvo {
 namespace {
 
-const std::string kRule(60, '-');
-
 bool exported(const Message& message) { return message.role == Role::User || message.role == Role::Assistant; }
 
 bool present(const std::optional<std::string>& part) { return part && !part->empty(); }
@@ -67,10 +65,10 @@ std::string markdown_export(const Chat& chat, std::string_view date) {
 }
 
 std::string plain_text_export(const Chat& chat, std::string_view date) {
-    std::string text = one_line(chat.title) + "\nExported " + std::string(date) + "\n" + kRule + "\n";
+    std::string text = one_line(chat.title) + "\nExported " + std::string(date) + "\n" + std::string(kPlainTextRule) + "\n";
     for (const Message& message : chat.messages) {
         if (!exported(message)) continue;
-        text += "[" + message.time + "] " + export_role_label(message) + "\n" + message.content + "\n" + kRule + "\n";
+        text += "[" + message.time + "] " + export_role_label(message) + "\n" + message.content + "\n" + std::string(kPlainTextRule) + "\n";
     }
     return text;
 }

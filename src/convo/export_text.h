@@ -21,6 +21,8 @@ std::string html_escape(std::string_view text);
 
 std::string markdown_export(const Chat& chat, std::string_view date);
 std::string plain_text_export(const Chat& chat, std::string_view date);
+// The line of sixty hyphens after the head and after each message of a plain-text export.
+inline constexpr std::string_view kPlainTextRule = "------------------------------------------------------------";
 std::string html_export(const Chat& chat, std::string_view date);
 
 // The file's text in the format; the chat file is the chat file itself and has no date.

@@ -16,8 +16,6 @@ namespace {
 
 constexpr char kEscape = '\x1b';
 
-bool is_control(char32_t cp) { return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F); }
-
 // The position just past an escape sequence starting at `pos` (an escape), or `pos` + 1 when the
 // escape starts no sequence that is removed whole.
 std::size_t past_escape_sequence(std::string_view text, std::size_t pos) {
@@ -90,7 +88,7 @@ std::string clean_file_text(std::string_view text) {
         } else {
             const std::size_t start = pos;
             const char32_t cp = decode_utf8(text, pos);
-            if (!is_control(cp) || cp == '\t' || cp == '\n') out.append(text.substr(start, pos - start));
+            if (!is_control_character(cp) || cp == '\t' || cp == '\n') out.append(text.substr(start, pos - start));
         }
     }
     return out;

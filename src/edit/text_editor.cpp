@@ -15,8 +15,6 @@ constexpr EditResult kUnused{false, false};
 constexpr EditResult kUsed{true, false};
 constexpr EditResult kChanged{true, true};
 
-bool is_control(char32_t cp) { return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F); }
-
 }  // namespace
 
 TextEditor::TextEditor(EditorLines lines, std::size_t limit) : limit_(limit), lines_(lines) {}
@@ -25,7 +23,7 @@ EditResult TextEditor::apply_key(const KeyEvent& key) {
     switch (key.kind) {
         case KeyKind::Char:
             // Typed control characters (a line break among them) are not text.
-            return is_control(key.ch) ? kUnused : insert_char(key.ch);
+            return is_control_character(key.ch) ? kUnused : insert_char(key.ch);
         case KeyKind::NewLine:
             return is_multi_line() ? insert_char(U'\n') : kUnused;
         case KeyKind::Ctrl:

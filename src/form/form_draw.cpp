@@ -18,10 +18,6 @@ namespace kelvo {
 namespace {
 
 // A role's foreground and flags on the form's background.
-Style on_dialog(int look, StyleRole role) {
-    return style_for(look, role).with_bg(style_for(look, StyleRole::Dialog).bg);
-}
-
 // Draws the columns skip to skip + width of the text from `left` on. A wide character cut by
 // either edge is left out.
 void put_scrolled(Screen& screen, int left, int row, int width, std::string_view text, std::size_t skip,

@@ -15,13 +15,11 @@
 namespace kelvo {
 namespace {
 
-bool is_control(char32_t cp) { return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F); }
-
 bool is_ctrl(const KeyEvent& key, char letter) {
     return key.kind == KeyKind::Ctrl && key.ch == static_cast<char32_t>(letter);
 }
 
-bool is_printable(const KeyEvent& key) { return key.kind == KeyKind::Char && !is_control(key.ch); }
+bool is_printable(const KeyEvent& key) { return key.kind == KeyKind::Char && !is_control_character(key.ch); }
 
 // The keys that move between fields wherever the focus may move freely.
 bool is_next_key(const KeyEvent& key) {
@@ -63,7 +61,7 @@ bool has_dropped_controls(std::string_view text) {
     std::size_t pos = 0;
     while (pos < text.size()) {
         const char32_t cp = decode_utf8(text, pos);
-        if (is_control(cp) && cp != U'\t' && cp != U'\n') return true;
+        if (is_control_character(cp) && cp != U'\t' && cp != U'\n') return true;
     }
     return false;
 }

@@ -4,18 +4,13 @@
 #include "text/utf8.h"
 
 namespace kelvo {
-namespace {
-
-bool is_control(char32_t cp) { return cp < 32 || cp == 127 || (cp >= 128 && cp <= 159); }
-
-}  // namespace
 
 std::string clean_api_key(std::string_view api_key) {
     std::string kept;
     kept.reserve(api_key.size());
     for (std::size_t pos = 0; pos < api_key.size();) {
         const char32_t cp = decode_utf8(api_key, pos);
-        if (!is_control(cp)) append_utf8(kept, cp);
+        if (!is_control_character(cp)) append_utf8(kept, cp);
     }
     return std::string(trim_white_space(kept));
 }

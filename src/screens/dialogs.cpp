@@ -24,8 +24,6 @@ BoxRect centred(const Screen& screen, int width, int height) {
 }
 
 // A role's foreground and flags on the dialog's background.
-Style on_dialog(int look, StyleRole role) { return style_for(look, role).with_bg(style_for(look, StyleRole::Dialog).bg); }
-
 void draw_dialog_box(Screen& screen, const BoxRect& box, const std::string& title, int look, const GlyphSet& glyphs) {
     draw_box(screen, box.column, box.row, box.width, box.height, style_for(look, StyleRole::Dialog),
              style_for(look, StyleRole::Border), glyphs, BoxTitle{title, style_for(look, StyleRole::Title)});

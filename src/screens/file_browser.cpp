@@ -14,8 +14,6 @@
 namespace kelvo {
 namespace {
 
-Style on_dialog(int look, StyleRole role) { return style_for(look, role).with_bg(style_for(look, StyleRole::Dialog).bg); }
-
 struct BoxPlace {
     int x;
     int y;

@@ -9,10 +9,6 @@ namespace kelvo {
 namespace {
 
 // A role's foreground and flags on the dialog's background.
-Style on_dialog(int look, StyleRole role) {
-    return style_for(look, role).with_bg(style_for(look, StyleRole::Dialog).bg);
-}
-
 void draw_line(Screen& screen, const HelpBox& box, const HelpColumns& columns, int row, const HelpLine& line,
                int look) {
     const int left = box.text_column();
@@ -33,14 +29,14 @@ void draw_line(Screen& screen, const HelpBox& box, const HelpColumns& columns, i
 }
 
 // The help's lines laid out for the box.
-struct HelpText {
+struct HelpBoxText {
     HelpColumns columns;
     std::vector<HelpLine> lines;
 };
 
-HelpText help_text(const HelpOverlay& help, const HelpBox& box, const GlyphSet& glyphs) {
+HelpBoxText box_text(const HelpOverlay& help, const HelpBox& box, const GlyphSet& glyphs) {
     const std::vector<HelpSection> sections = help_sections(help.context, fields_under_help(help));
-    HelpText text;
+    HelpBoxText text;
     text.columns = help_columns(sections, box.text_width());
     text.lines = help_lines(sections, box.text_width(), text.columns, glyphs.ellipsis);
     return text;
@@ -50,7 +46,7 @@ HelpText help_text(const HelpOverlay& help, const HelpBox& box, const GlyphSet& 
 
 void prepare_help_box(HelpOverlay& help, int screen_width, int screen_height, const GlyphSet& glyphs) {
     const HelpBox box = help_box(screen_width, screen_height);
-    const HelpText text = help_text(help, box, glyphs);
+    const HelpBoxText text = box_text(help, box, glyphs);
     help.scroll = clamp_help_scroll(help.scroll, static_cast<int>(text.lines.size()), box.text_rows());
 }
 
@@ -62,7 +58,7 @@ void draw_help_box(Screen& screen, const HelpOverlay& help, int look, const Glyp
     draw_box(screen, box.column, box.row, box.width, box.height, style_for(look, StyleRole::Dialog),
              style_for(look, StyleRole::Border), glyphs, BoxTitle{title, style_for(look, StyleRole::Title)});
 
-    const HelpText text = help_text(help, box, glyphs);
+    const HelpBoxText text = box_text(help, box, glyphs);
     const std::vector<HelpLine>& lines = text.lines;
     const int count = static_cast<int>(lines.size());
     const int rows = box.text_rows();

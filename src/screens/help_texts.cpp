@@ -5,9 +5,9 @@
 namespace kelvo {
 namespace {
 
-using Row = HelpTextRow;
+using HelpRow = HelpTextRow;
 
-constexpr Row kChatPage[] = {
+constexpr HelpRow kChatPage[] = {
     {"Enter  i", "Write a message to the model (Esc leaves the box again)."},
     {"/", "Start a command, such as /help or /model."},
     {"n", "A new chat on the same server and model."},
@@ -28,7 +28,7 @@ constexpr Row kChatPage[] = {
     {"Up Down  PgUp PgDn", "Scroll the conversation; End goes back to the newest text."},
 };
 
-constexpr Row kSessionsPage[] = {
+constexpr HelpRow kSessionsPage[] = {
     {"Enter", "Open the chat in a tab (or switch to it)."},
     {"a  n", "Start a new chat."},
     {"e  t", "Edit the details of the chat: title, server, model and instructions."},
@@ -41,7 +41,7 @@ constexpr Row kSessionsPage[] = {
     {"v V", "Show all chats, or only those of one server."},
 };
 
-constexpr Row kServersPage[] = {
+constexpr HelpRow kServersPage[] = {
     {"Enter  e", "Edit the server (address, type, key, default model)."},
     {"a", "Add a server."},
     {"c", "Clone the server under a new name."},
@@ -53,7 +53,7 @@ constexpr Row kServersPage[] = {
     {"d  Delete", "Delete the server (asks first)."},
 };
 
-constexpr Row kModelsPage[] = {
+constexpr HelpRow kModelsPage[] = {
     {"Enter  e  u", "Use this model for the current chat."},
     {"D", "Make it the default model of the server."},
     {"a", "Type a model name the server did not list."},
@@ -62,7 +62,7 @@ constexpr Row kModelsPage[] = {
     {"v V", "Show the models of the next or previous server."},
 };
 
-constexpr Row kTableKeys[] = {
+constexpr HelpRow kTableKeys[] = {
     {"Up Down  j k", "Move the highlight."},
     {"PgUp PgDn", "Move a page."},
     {"g G  Home End", "First and last row."},
@@ -77,20 +77,20 @@ constexpr Row kTableKeys[] = {
     {"w", "Save everything now."},
 };
 
-constexpr Row kSummaryPage[] = {
+constexpr HelpRow kSummaryPage[] = {
     {"Up Down  j k", "Scroll."},
     {"PgUp PgDn  Space", "Scroll a page."},
     {"g G", "Top and bottom."},
     {"R", "Count again."},
 };
 
-constexpr Row kChecksPage[] = {
+constexpr HelpRow kChecksPage[] = {
     {"Up Down  j k", "Move."},
     {"Enter  e", "Go to the page where this can be dealt with."},
     {"R", "Check again."},
 };
 
-constexpr Row kSettingsPage[] = {
+constexpr HelpRow kSettingsPage[] = {
     {"Up Down  j k", "Move."},
     {"Enter  Space  e", "Change the highlighted setting."},
     {"Colors",
@@ -100,7 +100,7 @@ constexpr Row kSettingsPage[] = {
     {"Mouse", "On or Off. Off: the program never asks the terminal for the mouse, so the terminal's own selection works."},
 };
 
-constexpr Row kEveryPage[] = {
+constexpr HelpRow kEveryPage[] = {
     {"1 .. 6  0", "Go to a page: Chat, Sessions, Servers, Models, Summary, Checks; 0 is Settings."},
     {"Tab  Right  ]", "Next page."},
     {"Shift-Tab  Left  [", "Previous page."},
@@ -113,7 +113,7 @@ constexpr Row kEveryPage[] = {
     {"q  Ctrl-C", "Quit (asks if a reply is still arriving)."},
 };
 
-constexpr Row kMouse[] = {
+constexpr HelpRow kMouse[] = {
     {"Click a page", "Go to it, in the sidebar or the top bar."},
     {"Click a row", "Highlight it; click the highlighted row again to open it, as Enter does."},
     {"Click a heading", "Sort by that column; click again to turn the order round."},
@@ -124,7 +124,7 @@ constexpr Row kMouse[] = {
     {"Wheel", "Scroll three rows; in a menu or list it moves the highlight."},
 };
 
-constexpr Row kCommands[] = {
+constexpr HelpRow kCommands[] = {
     {"/help", "This help."},
     {"/new", "A new chat."},
     {"/server [name or number]", "Choose the server for this chat (the number counts from the first server added)."},
@@ -147,7 +147,7 @@ constexpr Row kCommands[] = {
     {"//text", "Send text that starts with a slash."},
 };
 
-constexpr Row kWhereKept[] = {
+constexpr HelpRow kWhereKept[] = {
     {"kelvo.json",
      "Servers and settings, readable only by you (mode 0600). A copy of the file as it was at the start is kept as "
      "kelvo.json.bak."},
@@ -155,7 +155,7 @@ constexpr Row kWhereKept[] = {
     {"settings", "The look of the screen, in the config folder."},
 };
 
-constexpr Row kWritingMessage[] = {
+constexpr HelpRow kWritingMessage[] = {
     {"Enter", "Send."},
     {"Ctrl-J  Alt-Enter", "A new line inside the message."},
     {"Esc", "Leave the box (the text stays)."},
@@ -170,7 +170,7 @@ constexpr Row kWritingMessage[] = {
     {"Ctrl-W  Ctrl-U  Ctrl-K", "Delete a word back, to the start, to the end."},
 };
 
-constexpr Row kFormKeys[] = {
+constexpr HelpRow kFormKeys[] = {
     {"Tab  Down  Enter", "Next field; Enter on the last text field saves. Tab from the last field reaches the buttons."},
     {"Shift-Tab  Up", "Previous field."},
     {"Ctrl-S  F2", "Save from any field."},
@@ -183,7 +183,7 @@ constexpr Row kFormKeys[] = {
     {"Esc", "Close an open menu; a second Esc cancels the form."},
 };
 
-constexpr Row kChoosingFiles[] = {
+constexpr HelpRow kChoosingFiles[] = {
     {"Up Down  PgUp PgDn", "Move the highlight."},
     {"Home End", "First and last entry."},
     {"Enter", "Open a folder, or pick the file (or the marked files)."},
@@ -197,14 +197,14 @@ constexpr Row kChoosingFiles[] = {
     {"Esc  Ctrl-C", "Cancel."},
 };
 
-constexpr Row kMenu[] = {
+constexpr HelpRow kMenu[] = {
     {"Up Down  j k", "Move."},
     {"Home End  g G", "First and last entry."},
     {"Enter  Space", "Choose."},
     {"Esc  q", "Cancel (a color menu puts the old look back)."},
 };
 
-constexpr Row kCodeBlocks[] = {
+constexpr HelpRow kCodeBlocks[] = {
     {"Up Down  1 .. 9", "Pick a block."},
     {"Enter", "Read it."},
     {"y", "Copy it to the clipboard."},
@@ -214,14 +214,14 @@ constexpr Row kCodeBlocks[] = {
     {"Esc", "Close."},
 };
 
-constexpr Row kReadingText[] = {
+constexpr HelpRow kReadingText[] = {
     {"Up Down  j k", "Scroll."},
     {"PgUp PgDn  Space", "A page."},
     {"g G", "Top and bottom."},
     {"Esc  Enter  q", "Close."},
 };
 
-constexpr Row kAskingFirst[] = {
+constexpr HelpRow kAskingFirst[] = {
     {"y  Enter", "Yes, go ahead."},
     {"n  Esc  q", "No, leave things as they are."},
 };

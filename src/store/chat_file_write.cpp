@@ -14,7 +14,7 @@ namespace kelvo {
 namespace {
 
 // One member the program writes: its name and what becomes of it.
-struct Written {
+struct WrittenMember {
     enum class Action { Set, Remove, Keep };
     std::string_view key;
     Action action = Action::Set;
@@ -22,21 +22,21 @@ struct Written {
     const char* literal = nullptr;         // or to a literal spelled as it is ("null", "true", "1")
 };
 
-Written text_member(std::string_view key, std::string_view text) {
-    return Written{key, Written::Action::Set, text, nullptr};
+WrittenMember text_member(std::string_view key, std::string_view text) {
+    return WrittenMember{key, WrittenMember::Action::Set, text, nullptr};
 }
 
-Written literal_member(std::string_view key, const char* literal) {
-    return Written{key, Written::Action::Set, std::nullopt, literal};
+WrittenMember literal_member(std::string_view key, const char* literal) {
+    return WrittenMember{key, WrittenMember::Action::Set, std::nullopt, literal};
 }
 
 // Every member of that name goes.
-Written removed_member(std::string_view key) { return Written{key, Written::Action::Remove, std::nullopt, nullptr}; }
+WrittenMember removed_member(std::string_view key) { return WrittenMember{key, WrittenMember::Action::Remove, std::nullopt, nullptr}; }
 
 // Members of that name stay as they are, and none is added.
-Written kept_member(std::string_view key) { return Written{key, Written::Action::Keep, std::nullopt, nullptr}; }
+WrittenMember kept_member(std::string_view key) { return WrittenMember{key, WrittenMember::Action::Keep, std::nullopt, nullptr}; }
 
-Written optional_member(std::string_view key, const std::optional<std::string>& text) {
+WrittenMember optional_member(std::string_view key, const std::optional<std::string>& text) {
     return text ? text_member(key, *text) : literal_member(key, "null");
 }
 
@@ -80,7 +80,7 @@ public:
         append_pretty_at(out_, member.value, depth_ + 1);
     }
 
-    void member(const Written& written) {
+    void member(const WrittenMember& written) {
         plain_key(written.key);
         if (written.text) {
             append_json_string(out_, *written.text);
@@ -118,9 +118,9 @@ const JsonObject& members_of(const JsonValue& value) {
 // their order. `write_own(index, writer)` writes written member `index` when it needs more than
 // a string or a literal (the list of messages).
 template <std::size_t N, class WriteOwn>
-void write_members(ObjectWriter& writer, const JsonObject& base, const std::array<Written, N>& written,
+void write_members(ObjectWriter& writer, const JsonObject& base, const std::array<WrittenMember, N>& written,
                    WriteOwn&& write_own) {
-    using Action = Written::Action;
+    using Action = WrittenMember::Action;
     std::array<bool, N> placed{};
     for (const JsonMember& member : base) {
         std::size_t k = 0;
@@ -143,7 +143,7 @@ void write_message(std::string& out, const Message& message) {
         append_pretty_at(out, message.extra, 2);
         return;
     }
-    const std::array<Written, 6> written = {
+    const std::array<WrittenMember, 6> written = {
         text_member("role", message.role == Role::User ? "user" : "assistant"),
         text_member("content", message.content),
         text_member("time", message.time),
@@ -179,7 +179,7 @@ std::string write_chat(const Chat& chat) {
     for (const JsonMember& member : base) has_version = has_version || member.key == "version";
 
     constexpr std::size_t kMessages = 8;
-    const std::array<Written, 9> written = {
+    const std::array<WrittenMember, 9> written = {
         // An existing version stays as it is, whatever it holds.
         has_version ? kept_member("version") : literal_member("version", "1"),
         text_member("id", chat.id),

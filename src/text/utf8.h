@@ -10,6 +10,9 @@ namespace kelvo {
 
 inline constexpr char32_t kReplacementChar = 0xFFFD;
 
+// C0 and C1 control characters and DEL: never shown or taken as typed text as they are.
+inline constexpr bool is_control_character(char32_t cp) { return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F); }
+
 // The length of the well-formed UTF-8 sequence of two to four bytes at p (with `left` bytes from
 // p on), or 0 when the bytes there are not one: overlong forms, surrogates and values past
 // U+10FFFF are not. Inline because the JSON writer and the chat check call it for every

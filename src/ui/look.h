@@ -52,4 +52,7 @@ inline constexpr int kStyleRoleCount = 33;
 // normal). A table lookup, cheap enough to call for every cell.
 Style style_for(int look, StyleRole role);
 
+// The role's colours on a dialog's background: text inside boxes drawn over the page.
+Style on_dialog(int look, StyleRole role);
+
 }  // namespace kelvo

@@ -200,4 +200,6 @@ Style style_for(int look, StyleRole role) {
     return kStyles[l][r];
 }
 
+Style on_dialog(int look, StyleRole role) { return style_for(look, role).with_bg(style_for(look, StyleRole::Dialog).bg); }
+
 }  // namespace kelvo

@@ -10,8 +10,6 @@
 namespace kelvo {
 namespace {
 
-bool is_control(char32_t cp) { return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F); }
-
 int listed_count(const FileBrowser& browser) { return static_cast<int>(listed_entries(browser).size()); }
 
 void limit_highlight(FileBrowser& browser) {
@@ -139,7 +137,7 @@ BrowserOutcome browser_key(FileBrowser& browser, const KeyEvent& key, const std:
     const int step = browser.page < 3 ? 1 : browser.page - 1;
     switch (key.kind) {
         case KeyKind::Char:
-            if (is_control(key.ch)) return BrowserStays{};
+            if (is_control_character(key.ch)) return BrowserStays{};
             if (key.ch == U' ' && browser.mode == BrowseMode::Attach) {
                 toggle_mark(browser);
                 return BrowserStays{};

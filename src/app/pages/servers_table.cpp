@@ -5,7 +5,14 @@
 namespace kelvo {
 namespace {
 
-enum ServersColumn { kActive, kName, kApi, kAddress, kModel, kState };
+enum ServersColumn {
+    kServersActiveColumn,
+    kServersNameColumn,
+    kServersApiColumn,
+    kServersAddressColumn,
+    kServersModelColumn,
+    kServersStateColumn,
+};
 
 StyleRole health_role(const ServerState* state) {
     switch (state ? state->health : ServerHealth::NotChecked) {
@@ -46,8 +53,8 @@ Table servers_table(const App& app) {
                      server.model,
                      server_health_label(state)};
         row.cell_styles.resize(table.columns.size());
-        row.cell_styles[kActive] = app_style(app, StyleRole::Accent);
-        row.cell_styles[kState] = app_style(app, health_role(state));
+        row.cell_styles[kServersActiveColumn] = app_style(app, StyleRole::Accent);
+        row.cell_styles[kServersStateColumn] = app_style(app, health_role(state));
         table.rows.push_back(std::move(row));
     }
     return table;

@@ -5,7 +5,14 @@
 namespace kelvo {
 namespace {
 
-enum SessionsColumn { kTab, kTitle, kServer, kModel, kMessages, kUpdated };
+enum SessionsColumn {
+    kSessionsTabColumn,
+    kSessionsTitleColumn,
+    kSessionsServerColumn,
+    kSessionsModelColumn,
+    kSessionsMessagesColumn,
+    kSessionsUpdatedColumn,
+};
 
 std::string server_cell(const App& app, const ChatSummary& chat) {
     if (!chat.server) return {};
@@ -38,14 +45,14 @@ Table sessions_table(const App& app) {
         row.cells = {"", chat.title, server_cell(app, chat), chat.model.value_or(""), std::to_string(chat.messages),
                      minute_text(chat.updated)};
         row.sort_keys.resize(table.columns.size());
-        row.sort_keys[kMessages] = SortKey{static_cast<double>(chat.messages)};
+        row.sort_keys[kSessionsMessagesColumn] = SortKey{static_cast<double>(chat.messages)};
         row.cell_styles.resize(table.columns.size());
         for (std::size_t i = 0; i < app.open_chats.size(); ++i) {
             const OpenChat& open = app.open_chats[i];
             if (open.chat.id != chat.id) continue;
-            row.cells[kTab] = std::to_string(i + 1);
-            row.cell_styles[kTab] = app_style(app, open.unread ? StyleRole::SpeakerWarn : StyleRole::Accent);
-            if (open.replying()) row.cell_styles[kTitle] = app_style(app, StyleRole::Speaker);
+            row.cells[kSessionsTabColumn] = std::to_string(i + 1);
+            row.cell_styles[kSessionsTabColumn] = app_style(app, open.unread ? StyleRole::SpeakerWarn : StyleRole::Accent);
+            if (open.replying()) row.cell_styles[kSessionsTitleColumn] = app_style(app, StyleRole::Speaker);
             break;
         }
         table.rows.push_back(std::move(row));
