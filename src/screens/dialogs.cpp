@@ -174,7 +174,7 @@ void draw_text_view(Screen& screen, const TextViewOverlay& view, int look, const
 
     const std::vector<std::string> lines = text_view_lines(view, width);
     const int rows = height - 4;
-    const int scroll = text_view_scroll(view.scroll, lines, height);
+    const int scroll = view.scroll;  // settled when the frame was prepared
     const Style text = on_dialog(look, view.code_block ? StyleRole::Code : StyleRole::Normal);
     for (int i = 0; i < rows && scroll + i < static_cast<int>(lines.size()); ++i) {
         put_text_until(screen, box.column + 2, box.row + 1 + i, box.column + width - 2,
@@ -185,11 +185,15 @@ void draw_text_view(Screen& screen, const TextViewOverlay& view, int look, const
     if (scroll + rows < static_cast<int>(lines.size())) {
         put_char(screen, box.column + width - 3, box.row + rows, glyphs.down_arrow, marker);
     }
-    const std::vector<Hint> hints =
-        view.code_block ? code_block_hints(Hint{"Up/Down", "scroll", KeyEvent::named(KeyKind::Down)})
-                        : std::vector<Hint>{{"Up/Down", "scroll", KeyEvent::named(KeyKind::Down)},
-                                            {"PgUp/PgDn", "page", KeyEvent::named(KeyKind::PageDown)},
-                                            {"Esc", "close", KeyEvent::named(KeyKind::Esc)}};
+    // Chosen by if, not ?:, which GCC 12 takes for reading a temporary before it is made.
+    std::vector<Hint> hints;
+    if (view.code_block) {
+        hints = code_block_hints(Hint{"Up/Down", "scroll", KeyEvent::named(KeyKind::Down)});
+    } else {
+        hints = {{"Up/Down", "scroll", KeyEvent::named(KeyKind::Down)},
+                 {"PgUp/PgDn", "page", KeyEvent::named(KeyKind::PageDown)},
+                 {"Esc", "close", KeyEvent::named(KeyKind::Esc)}};
+    }
     draw_dialog_hints(screen, box.column + 2, box.row + height - 2, box.column + width - 2, hints, look, targets);
 }
 
@@ -230,11 +234,14 @@ void draw_menu(Screen& screen, const MenuOverlay& menu, int look, const GlyphSet
     }
     if (scroll > 0) put_char(screen, box.column + width - 3, box.row + 2, glyphs.up_arrow, dim);
     if (scroll + shown < count) put_char(screen, box.column + width - 3, box.row + 1 + shown, glyphs.down_arrow, dim);
-    const std::vector<Hint> hints =
-        code_blocks ? code_block_hints(Hint{"Enter", "read", KeyEvent::named(KeyKind::Enter)})
-                    : std::vector<Hint>{{"Up/Down", "choose", KeyEvent::named(KeyKind::Down)},
-                                        {"Enter", "apply", KeyEvent::named(KeyKind::Enter)},
-                                        {"Esc", "cancel", KeyEvent::named(KeyKind::Esc)}};
+    std::vector<Hint> hints;
+    if (code_blocks) {
+        hints = code_block_hints(Hint{"Enter", "read", KeyEvent::named(KeyKind::Enter)});
+    } else {
+        hints = {{"Up/Down", "choose", KeyEvent::named(KeyKind::Down)},
+                 {"Enter", "apply", KeyEvent::named(KeyKind::Enter)},
+                 {"Esc", "cancel", KeyEvent::named(KeyKind::Esc)}};
+    }
     draw_dialog_hints(screen, box.column + 2, box.row + height - 2, box.column + width - 2, hints, look, targets);
 }
 
