@@ -138,17 +138,23 @@ Status ChatStore::save(const Chat& chat) {
     const std::string text = write_chat(chat);
     // The text must read back before it may replace the file. The quick check settles that for
     // nearly every text; the reader itself has the last word on the rest, and the message.
-    if (check_chat_text(text) != ChatTextVerdict::Readable) {
-        if (Result<Chat> back = read_chat(text, ChatReadOptions{chat.id, false, chat.created}); !back) {
-            return fail("refusing to write a chat file that could not be read back (" + back.error() + ")");
+    Status readable;
+    const auto check = [&]() -> Status {
+        if (check_chat_text(text) != ChatTextVerdict::Readable) {
+            if (Result<Chat> back = read_chat(text, ChatReadOptions{chat.id, false, chat.created}); !back) {
+                readable = fail("refusing to write a chat file that could not be read back (" + back.error() + ")");
+            }
         }
-    }
+        return readable;
+    };
     const std::string path = path_of(chat.id);
     if (backed_up_.count(chat.id) == 0) {
         if (Status kept = keep_backup(path); !kept) return fail(path + ": " + kept.error());
         backed_up_.insert(chat.id);
     }
-    if (Status written = write_file_safely(path, text); !written) return fail(path + ": " + written.error());
+    const Status written = write_file_safely(path, text, check);
+    if (!readable) return readable;
+    if (!written) return fail(path + ": " + written.error());
     return {};
 }
 

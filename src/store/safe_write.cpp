@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <system_error>
+#include <thread>
 
 #include "store/path_parts.h"
 #include "store/store_paths.h"
@@ -119,20 +121,44 @@ Status flush(FileWriter& writer, int fd) {
     return {};
 }
 
+// Texts at least this long are checked on this thread while another waits for the flush.
+constexpr std::size_t kCheckWhileFlushing = 256 * 1024;
+
+// Flushes the file and makes the check; the check's failure comes first.
+Status flush_while_checking(FileWriter& writer, int fd, std::size_t size, const CheckBeforeReplacing& check) {
+    if (!check) return flush(writer, fd);
+    if (size >= kCheckWhileFlushing) {
+        Status flushed;
+        std::thread flusher;
+        try {
+            flusher = std::thread([&] { flushed = flush(writer, fd); });
+        } catch (const std::system_error&) {
+            // No thread to be had: one after the other, below.
+        }
+        if (flusher.joinable()) {
+            Status checked = check();
+            flusher.join();
+            return !checked ? checked : flushed;
+        }
+    }
+    if (Status checked = check(); !checked) return checked;
+    return flush(writer, fd);
+}
+
 // Once the temporary file exists: fill it, give it its mode, make it durable,
 // close it and put it in place.
 Status fill_and_rename(FileWriter& writer, int fd, const std::string& temporary, const std::string& target,
-                       std::string_view bytes, mode_t mode) {
+                       std::string_view bytes, mode_t mode, const CheckBeforeReplacing& check) {
     Status status = write_all(writer, fd, bytes);
     if (status && mode != 0600) status = set_mode(writer, fd, mode);
-    if (status) status = flush(writer, fd);
+    if (status) status = flush_while_checking(writer, fd, bytes.size(), check);
     if (::close(fd) != 0 && status) status = os_failure(errno);
     if (status && writer.rename(temporary.c_str(), target.c_str()) != 0) status = os_failure(errno);
     return status;
 }
 
 // Replaces `target`, a real path, through a fresh temporary file beside it with `mode`.
-Status replace_file(const std::string& target, std::string_view bytes, mode_t mode) {
+Status replace_file(const std::string& target, std::string_view bytes, mode_t mode, const CheckBeforeReplacing& check) {
     FileWriter writer;
     const unsigned long long number = temporary_counter.fetch_add(1);
     const std::string temporary = join_path(folder_of(target), file_name_of(target) + "." +
@@ -145,7 +171,7 @@ Status replace_file(const std::string& target, std::string_view bytes, mode_t mo
     // Nothing was created (an existing file of that name is someone else's): nothing to remove.
     if (fd < 0) return os_failure(errno);
 
-    Status status = fill_and_rename(writer, fd, temporary, target, bytes, mode);
+    Status status = fill_and_rename(writer, fd, temporary, target, bytes, mode, check);
     if (!status) ::unlink(temporary.c_str());
     return status;
 }
@@ -219,7 +245,9 @@ SafeWriteFaults& safe_write_faults() {
     return faults;
 }
 
-Status write_file_safely(const std::string& path, std::string_view bytes) {
+Status write_file_safely(const std::string& path, std::string_view bytes) { return write_file_safely(path, bytes, {}); }
+
+Status write_file_safely(const std::string& path, std::string_view bytes, const CheckBeforeReplacing& check) {
     const std::string target = real_path(path);
     if (Status made = make_folders(folder_of(target)); !made) return made;
 
@@ -227,7 +255,7 @@ Status write_file_safely(const std::string& path, std::string_view bytes) {
     struct stat info;
     if (::stat(target.c_str(), &info) == 0) mode = info.st_mode & 0777;
 
-    if (Status replaced = replace_file(target, bytes, mode); !replaced) return replaced;
+    if (Status replaced = replace_file(target, bytes, mode, check); !replaced) return replaced;
     flush_folder(folder_of(target));
     return {};
 }
@@ -238,7 +266,7 @@ Status keep_backup(const std::string& path) {
     Result<std::string> contents = read_whole_file(target, missing);
     if (!contents) return fail(contents.error());
     if (missing) return {};
-    return replace_file(target + ".bak", *contents, 0600);
+    return replace_file(target + ".bak", *contents, 0600, {});
 }
 
 }  // namespace kelvo

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,14 @@ namespace kelvo {
 // file is left behind, and the error is the operating system's text (such as "Permission
 // denied"); callers show it as path ": " text.
 Status write_file_safely(const std::string& path, std::string_view bytes);
+
+// A last look at the bytes before they may replace the file; a failure keeps the old file and
+// is returned as it is.
+using CheckBeforeReplacing = std::function<Status()>;
+
+// As above, with the check made before the temporary file replaces the file. For a long text it
+// runs while the disk takes the temporary file, so the check costs no time of its own.
+Status write_file_safely(const std::string& path, std::string_view bytes, const CheckBeforeReplacing& check);
 
 // Copies the file at `path` (through symbolic links) to its name followed by ".bak" in the
 // same folder, always with mode 0600. A file that does not exist has nothing to keep: success,

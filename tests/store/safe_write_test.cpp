@@ -144,6 +144,42 @@ TEST_F(SafeWriteTest, FailuresLeaveTheOldFileAndNoTemporaryFile) {
     }
 }
 
+// The last check is made for short texts and for long ones (checked while the flush runs): when
+// it fails, the old file stays, no temporary file is left, and its error comes back as it is,
+// even when the flush fails too. When it passes, the file is replaced.
+TEST_F(SafeWriteTest, ACheckBeforeReplacingDecidesWhetherTheFileIsReplaced) {
+    for (const std::size_t size : {std::size_t{30}, std::size_t{3} << 20}) {
+        const std::string bytes(size, 'x');
+        for (const bool flush_fails : {false, true}) {
+            SCOPED_TRACE(std::to_string(size) + " bytes" + (flush_fails ? ", flush fails" : ""));
+            write_file(temp / "data.json", "old contents", 0644);
+            int checks = 0;
+            safe_write_faults().fsync_error = flush_fails ? EIO : 0;
+            const Status refused = write_file_safely(temp / "data.json", bytes, [&]() -> Status {
+                ++checks;
+                return fail("not readable");
+            });
+            safe_write_faults() = SafeWriteFaults{};
+            EXPECT_EQ(checks, 1);
+            ASSERT_FALSE(refused.ok());
+            EXPECT_EQ(refused.error(), "not readable");
+            EXPECT_EQ(read_file(temp / "data.json"), "old contents");
+            EXPECT_EQ(names_in(temp.path()), std::set<std::string>{"data.json"});
+        }
+        const Status written = write_file_safely(temp / "data.json", bytes, [] { return Status{}; });
+        ASSERT_TRUE(written.ok()) << written.error();
+        EXPECT_EQ(read_file(temp / "data.json"), bytes);
+        EXPECT_EQ(mode_of(temp / "data.json"), 0644);
+
+        safe_write_faults().fsync_error = EIO;
+        const Status unflushed = write_file_safely(temp / "data.json", "new", [] { return Status{}; });
+        safe_write_faults() = SafeWriteFaults{};
+        ASSERT_FALSE(unflushed.ok());
+        EXPECT_EQ(unflushed.error(), std::strerror(EIO));
+        EXPECT_EQ(read_file(temp / "data.json"), bytes);
+    }
+}
+
 TEST_F(SafeWriteTest, RealFailuresReturnTheSystemText) {
     write_file(temp / "plain", "x");
     ASSERT_EQ(::mkdir((temp / "folder").c_str(), 0700), 0);
