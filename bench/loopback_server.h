@@ -26,6 +26,25 @@ inline constexpr int kNoSignal = MSG_NOSIGNAL;
 inline constexpr int kNoSignal = 0;
 #endif
 
+// Reads one request from the connection: the head and the body its Content-Length announces.
+inline bool read_http_request(int connection, std::string& request) {
+    char buffer[65536];
+    std::size_t wanted = std::string::npos;
+    while (request.size() < wanted) {
+        const ssize_t got = ::recv(connection, buffer, sizeof buffer, 0);
+        if (got <= 0) return false;
+        request.append(buffer, static_cast<std::size_t>(got));
+        const std::size_t blank = request.find("\r\n\r\n");
+        if (wanted == std::string::npos && blank != std::string::npos) {
+            std::size_t body = 0;
+            const std::size_t at = request.find("Content-Length: ");
+            if (at != std::string::npos && at < blank) body = std::strtoull(request.c_str() + at + 16, nullptr, 10);
+            wanted = blank + 4 + body;
+        }
+    }
+    return true;
+}
+
 class LoopbackServer {
 public:
     explicit LoopbackServer(std::string response, std::string get_response = {})
@@ -68,31 +87,12 @@ private:
             const int connection = ::accept(listener_, nullptr, nullptr);
             if (connection < 0) continue;
             std::string request;
-            if (read_request(connection, request)) {
+            if (read_http_request(connection, request)) {
                 const bool get = !get_response_.empty() && request.starts_with("GET ");
                 send_response(connection, get ? get_response_ : response_);
             }
             ::close(connection);
         }
-    }
-
-    // The head and the body its Content-Length announces.
-    static bool read_request(int connection, std::string& request) {
-        char buffer[4096];
-        std::size_t wanted = std::string::npos;
-        while (request.size() < wanted) {
-            const ssize_t got = ::recv(connection, buffer, sizeof buffer, 0);
-            if (got <= 0) return false;
-            request.append(buffer, static_cast<std::size_t>(got));
-            const std::size_t blank = request.find("\r\n\r\n");
-            if (wanted == std::string::npos && blank != std::string::npos) {
-                std::size_t body = 0;
-                const std::size_t at = request.find("Content-Length: ");
-                if (at != std::string::npos && at < blank) body = std::strtoull(request.c_str() + at + 16, nullptr, 10);
-                wanted = blank + 4 + body;
-            }
-        }
-        return true;
     }
 
     static void send_response(int connection, const std::string& response) {

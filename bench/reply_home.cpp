@@ -58,25 +58,6 @@ bool send_all(int connection, const std::string& bytes) {
     return true;
 }
 
-// The head and the body its Content-Length announces.
-bool read_request(int connection, std::string& request) {
-    char buffer[65536];
-    std::size_t wanted = std::string::npos;
-    while (request.size() < wanted) {
-        const ssize_t got = ::recv(connection, buffer, sizeof buffer, 0);
-        if (got <= 0) return false;
-        request.append(buffer, static_cast<std::size_t>(got));
-        const std::size_t blank = request.find("\r\n\r\n");
-        if (wanted == std::string::npos && blank != std::string::npos) {
-            std::size_t body = 0;
-            const std::size_t at = request.find("Content-Length: ");
-            if (at != std::string::npos && at < blank) body = std::strtoull(request.c_str() + at + 16, nullptr, 10);
-            wanted = blank + 4 + body;
-        }
-    }
-    return true;
-}
-
 void answer(int connection, const std::string& request) {
     if (request.starts_with("GET ")) {
         send_all(connection, bench::model_list_response(ApiKind::OpenAI));
@@ -115,7 +96,7 @@ void serve(int listener) {
         const int connection = ::accept(listener, nullptr, nullptr);
         if (connection < 0) continue;
         std::string request;
-        if (read_request(connection, request)) answer(connection, request);
+        if (bench::read_http_request(connection, request)) answer(connection, request);
         ::close(connection);
     }
 }
