@@ -22,8 +22,6 @@
 namespace kelvo {
 namespace {
 
-bool is_char(const KeyEvent& key, char32_t c) { return key.kind == KeyKind::Char && key.ch == c; }
-bool is_ctrl(const KeyEvent& key, char letter) { return key.kind == KeyKind::Ctrl && key.ch == static_cast<char32_t>(letter); }
 
 // A character typed where text is written is logged without the character itself, so typed
 // text never reaches a crash report.

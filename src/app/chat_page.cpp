@@ -21,10 +21,6 @@ namespace {
 
 constexpr std::size_t kTitleLength = 42;
 
-bool is_char(const KeyEvent& key, char32_t c) { return key.kind == KeyKind::Char && key.ch == c; }
-bool is_ctrl(const KeyEvent& key, char letter) {
-    return key.kind == KeyKind::Ctrl && key.ch == static_cast<char32_t>(letter);
-}
 
 // Scrolls the conversation: positive is older text. The offset stays between 0 (the newest
 // text) and the lines drawn less the view's height.

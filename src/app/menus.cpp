@@ -9,10 +9,6 @@
 namespace kelvo {
 namespace {
 
-bool is_char(const KeyEvent& key, char32_t c) { return key.kind == KeyKind::Char && key.ch == c; }
-bool is_ctrl(const KeyEvent& key, char letter) {
-    return key.kind == KeyKind::Ctrl && key.ch == static_cast<char32_t>(letter);
-}
 
 bool previews_looks(const MenuOverlay& menu) {
     const auto* setting = std::get_if<SettingMenu>(&menu.action);

@@ -12,7 +12,6 @@
 namespace kelvo {
 namespace {
 
-bool is_char(const KeyEvent& key, char32_t c) { return key.kind == KeyKind::Char && key.ch == c; }
 
 void summary_key(App& app, const KeyEvent& key) {
     int& offset = app.summary_scroll;

@@ -37,6 +37,7 @@ ReplyOutcome read_streamed_reply(ApiKind api, ResponseBody& body, const CancelHa
         auto line = lines.next();
         if (!line) {
             if (cancel.is_cancelled()) return {};
+            stream.end(on_text);
             return ReplyOutcome{line.failure(), stream.text_passed()};
         }
         if (!*line) break;
@@ -48,11 +49,14 @@ ReplyOutcome read_streamed_reply(ApiKind api, ResponseBody& body, const CancelHa
                 return ReplyOutcome{{}, stream.text_passed()};
             case ReplyStream::Step::Failed:
                 if (cancel.is_cancelled()) return {};
+                stream.end(on_text);
                 return failed(stream.failure(), stream.text_passed());
         }
         if (cancel.is_cancelled()) return ReplyOutcome{{}, stream.text_passed()};
     }
-    if (stream.finish_noted() || cancel.is_cancelled()) return ReplyOutcome{{}, stream.text_passed()};
+    if (cancel.is_cancelled()) return ReplyOutcome{{}, stream.text_passed()};
+    stream.end(on_text);
+    if (stream.finish_noted()) return ReplyOutcome{{}, stream.text_passed()};
     return failed(kReplyEndedEarly, stream.text_passed());
 }
 

@@ -22,7 +22,7 @@ constexpr std::string_view kCutReply = "This reply starts well but the connectio
 constexpr std::size_t kMaxEchoCharacters = 200;
 
 // Short enough that a stop is felt at once, long enough not to spin.
-constexpr std::chrono::milliseconds kWaitStep{5};
+constexpr std::chrono::milliseconds kDemoWaitStep{5};
 
 bool contains(std::string_view text, std::string_view word) { return text.find(word) != std::string_view::npos; }
 
@@ -50,7 +50,7 @@ void wait_unless_cancelled(std::chrono::milliseconds duration, const CancelHandl
     while (!cancel.is_cancelled()) {
         const auto left = until - clock.now();
         if (left <= std::chrono::steady_clock::duration::zero()) return;
-        clock.sleep_for(std::min<std::chrono::steady_clock::duration>(left, kWaitStep));
+        clock.sleep_for(std::min<std::chrono::steady_clock::duration>(left, kDemoWaitStep));
     }
 }
 

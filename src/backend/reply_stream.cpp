@@ -13,7 +13,10 @@ ReplyStream::Step ReplyStream::take_line(std::string_view line, const OnText& on
         } else if (!line.starts_with('{')) {
             return Step::Continue;  // comments (": keep-alive"), "event:" and "id:" lines
         }
-        if (line == "[DONE]") return Step::Complete;
+        if (line == "[DONE]") {
+            end(on_text);
+            return Step::Complete;
+        }
     }
     const StreamLineReading& reading = lines_.read(line);
     if (!reading.json) return Step::Continue;
@@ -22,12 +25,31 @@ ReplyStream::Step ReplyStream::take_line(std::string_view line, const OnText& on
         return Step::Failed;
     }
     if (!reading.text.empty()) {
-        text_passed_ = true;
-        on_text(reading.text);
+        if (halves_.affects(reading.text)) {
+            const std::string text = halves_.take(reading.text);
+            if (!text.empty()) {
+                text_passed_ = true;
+                on_text(text);
+            }
+        } else {
+            text_passed_ = true;
+            on_text(reading.text);
+        }
     }
-    if (api_ == ApiKind::Ollama) return reading.done ? Step::Complete : Step::Continue;
+    if (api_ == ApiKind::Ollama && reading.done) {
+        end(on_text);
+        return Step::Complete;
+    }
+    if (api_ == ApiKind::Ollama) return Step::Continue;
     if (reading.finished) finish_noted_ = true;
     return Step::Continue;
+}
+
+void ReplyStream::end(const OnText& on_text) {
+    const std::string rest = halves_.finish();
+    if (rest.empty()) return;
+    text_passed_ = true;
+    on_text(rest);
 }
 
 }  // namespace kelvo

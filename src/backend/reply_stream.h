@@ -7,6 +7,7 @@
 
 #include "backend/backend.h"
 #include "backend/stream_line_reading.h"
+#include "backend/surrogate_halves.h"
 #include "store/data_file.h"
 
 namespace kelvo {
@@ -24,6 +25,10 @@ public:
     // leaves the server's error text in failure().
     Step take_line(std::string_view line, const OnText& on_text);
 
+    // At the end of the stream, however it ended: a surrogate half still waiting for its partner
+    // goes to on_text as U+FFFD.
+    void end(const OnText& on_text);
+
     // OpenAI-compatible: a finish_reason was seen, so the end of the body ends the reply cleanly.
     bool finish_noted() const { return finish_noted_; }
     // Some text went to on_text.
@@ -33,6 +38,7 @@ public:
 private:
     ApiKind api_;
     StreamLineReader lines_;
+    SurrogateHalves halves_;
     bool finish_noted_ = false;
     bool text_passed_ = false;
     std::string failure_;

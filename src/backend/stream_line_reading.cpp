@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "backend/reply_json.h"
+#include "backend/surrogate_halves.h"
 #include "json/json.h"
 
 namespace kelvo {
@@ -47,14 +48,15 @@ std::optional<Span> content_at(Scanner& scanner, std::size_t position) {
     return string_at(scanner, found[0]);
 }
 
-// The text of a string value with its escapes undone. Escapes are rare in short pieces; the
-// full reader undoes them, exactly as it always does.
+// The text of a string value with its escapes undone, lone surrogate halves kept for joining.
+// Escapes are rare in short pieces; the full reader undoes them, exactly as it always does.
 bool string_text(std::string_view json_text, const Span& span, std::string& out) {
     if (!span.escaped) {
         out.assign(json_text.substr(span.start, span.end - span.start));
         return true;
     }
-    const JsonParseResult parsed = parse(json_text.substr(span.start - 1, span.end - span.start + 2));
+    const JsonParseResult parsed =
+        parse(json_text.substr(span.start - 1, span.end - span.start + 2), JsonParseOptions{true});
     if (!parsed || !parsed->is_string()) return false;
     out = parsed->as_string();
     return true;
@@ -64,12 +66,16 @@ bool string_text(std::string_view json_text, const Span& span, std::string& out)
 
 StreamLineReading read_stream_line_fully(ApiKind api, std::string_view json_text) {
     StreamLineReading reading;
-    const JsonParseResult parsed = parse(json_text);
+    // Lone surrogate halves are kept for the reply text, whose pieces may split a pair.
+    const JsonParseResult parsed = parse(json_text, JsonParseOptions{true});
     if (!parsed) return reading;
     reading.json = true;
     const JsonValue& value = parsed.value();
     reading.error = carried_error(value);
-    if (reading.error) return reading;
+    if (reading.error) {
+        reading.error = without_lone_halves(*reading.error);
+        return reading;
+    }
     reading.text = reply_text(api, value);
     if (api == ApiKind::OpenAI) {
         reading.finished = reply_finished(value);

@@ -18,7 +18,8 @@ namespace kelvo {
 struct StreamLineReading {
     bool json = false;                 // false: the text is not JSON, and says nothing
     std::optional<std::string> error;  // the error text, when the error member is not null
-    std::string text;                  // the reply text, empty when there is none
+    std::string text;                  // the reply text, empty when there is none; lone surrogate
+                                       // halves in it are kept for SurrogateHalves to join
     bool finished = false;             // OpenAI-compatible: the first choice has a finish_reason
     bool done = false;                 // Ollama: done is true
 

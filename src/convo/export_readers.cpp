@@ -8,7 +8,7 @@ namespace {
 
 // Lines split at line feeds, each without a carriage return at its end; a final empty piece
 // after the last line feed is not a line.
-std::vector<std::string_view> lines_of(std::string_view text) {
+std::vector<std::string_view> export_lines(std::string_view text) {
     std::vector<std::string_view> lines;
     std::size_t start = 0;
     while (start < text.size()) {
@@ -126,7 +126,7 @@ std::optional<ImportedExport> read_markdown_export(std::string_view text) {
     std::optional<Collecting> message;
     std::string_view fence;  // empty when no fence is open
     bool time_allowed = false;
-    for (std::string_view line : lines_of(text)) {
+    for (std::string_view line : export_lines(text)) {
         if (!fence.empty()) {
             if (without_leading_white_space(line).starts_with(fence)) fence = {};
             message->lines.push_back(line);
@@ -165,7 +165,7 @@ std::optional<ImportedExport> read_markdown_export(std::string_view text) {
 }
 
 std::optional<ImportedExport> read_plain_text_export(std::string_view text) {
-    const std::vector<std::string_view> lines = lines_of(text);
+    const std::vector<std::string_view> lines = export_lines(text);
     if (lines.empty()) return std::nullopt;
     ImportedExport out;
     if (const std::string_view title = trim_white_space(lines[0]); !title.empty()) out.title = std::string(title);

@@ -14,7 +14,7 @@
 namespace kelvo {
 namespace {
 
-constexpr char kEscape = '\x1b';
+constexpr char kEscapeByte = '\x1b';
 
 // The position just past an escape sequence starting at `pos` (an escape), or `pos` + 1 when the
 // escape starts no sequence that is removed whole.
@@ -25,7 +25,7 @@ std::size_t past_escape_sequence(std::string_view text, std::size_t pos) {
         // An operating-system command runs to a bell or to the escape of its terminator "ESC \".
         for (std::size_t i = pos + 2; i < text.size(); ++i) {
             if (text[i] == '\a') return i + 1;
-            if (text[i] == kEscape) return i + 1 < text.size() && text[i + 1] == '\\' ? i + 2 : i + 1;
+            if (text[i] == kEscapeByte) return i + 1 < text.size() && text[i + 1] == '\\' ? i + 2 : i + 1;
         }
         return text.size();
     }
@@ -83,7 +83,7 @@ std::string clean_file_text(std::string_view text) {
         if (c == '\r') {
             out.push_back('\n');
             pos += pos + 1 < text.size() && text[pos + 1] == '\n' ? 2 : 1;
-        } else if (c == kEscape) {
+        } else if (c == kEscapeByte) {
             pos = past_escape_sequence(text, pos);
         } else {
             const std::size_t start = pos;

@@ -13,11 +13,6 @@
 
 namespace kelvo {
 
-bool is_folder(const std::string& path) {
-    struct stat info {};
-    return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
 std::string default_folder(const std::string& last_folder, const std::optional<std::string>& home) {
     if (is_folder(last_folder)) return last_folder;
     if (home && is_folder(*home)) return *home;

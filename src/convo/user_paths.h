@@ -6,10 +6,9 @@
 #include <string>
 #include <string_view>
 
-namespace kelvo {
+#include "store/path_parts.h"
 
-// True when the path names a folder (following symbolic links).
-bool is_folder(const std::string& path);
+namespace kelvo {
 
 // The last used folder while it is still a folder; else HOME when it names one; else the
 // process's current folder; else "/".

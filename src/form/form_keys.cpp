@@ -15,9 +15,6 @@
 namespace kelvo {
 namespace {
 
-bool is_ctrl(const KeyEvent& key, char letter) {
-    return key.kind == KeyKind::Ctrl && key.ch == static_cast<char32_t>(letter);
-}
 
 bool is_printable(const KeyEvent& key) { return key.kind == KeyKind::Char && !is_control_character(key.ch); }
 

@@ -27,7 +27,7 @@ namespace {
 using SteadyClock = std::chrono::steady_clock;
 
 constexpr std::size_t kReadPiece = 8192;
-constexpr auto kWaitStep = std::chrono::milliseconds(15);
+constexpr auto kCaptureWaitStep = std::chrono::milliseconds(15);
 constexpr auto kReaderStep = std::chrono::milliseconds(10);
 
 // Shared by the run and its reader thread, which may outlive the run when a background child
@@ -183,7 +183,7 @@ CapturedRun run_captured(const std::string& program, const std::vector<std::stri
     pid_t waited = -1;
     int status = check(waited);
     while (waited == 0 && SteadyClock::now() - start < limits.time_limit) {
-        std::this_thread::sleep_for(kWaitStep);
+        std::this_thread::sleep_for(kCaptureWaitStep);
         status = check(waited);
     }
     if (waited == 0) {

@@ -7,6 +7,7 @@
 #include <ctime>
 #include <filesystem>
 
+#include "store/path_parts.h"
 #include "store/safe_write.h"
 #include "text/error_text.h"
 
@@ -14,11 +15,6 @@ namespace kelvo {
 namespace {
 
 constexpr int kFolderAttempts = 20;
-
-bool is_folder(const std::string& path) {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
 
 }  // namespace
 

@@ -167,6 +167,14 @@ private:
 // never recurses, so any input is safe.
 JsonParseResult parse(std::string_view text);
 
+struct JsonParseOptions {
+    // A \u escape of a lone surrogate half reads as the three bytes that half would take in
+    // UTF-8 (which is not valid UTF-8) rather than as U+FFFD. For a reader of a stream that may
+    // cut a pair between two texts and joins the halves itself.
+    bool keep_lone_surrogates = false;
+};
+JsonParseResult parse(std::string_view text, const JsonParseOptions& options);
+
 // "line {L}, column {C}: {message}" for an error that parse gave on this same text. Columns
 // count characters; each invalid UTF-8 sequence counts as one.
 std::string locate(std::string_view text, const JsonError& error);
@@ -179,6 +187,9 @@ std::string key_line(std::string_view text, std::string_view key);
 
 // The value of the first member named key, or nullptr.
 const JsonValue* get(const JsonValue& object, std::string_view key);
+
+// The same, except that a null value counts as no member at all.
+const JsonValue* get_present(const JsonValue& object, std::string_view key);
 JsonValue* get(JsonValue& object, std::string_view key);
 
 // Replaces the first member named key in place, or appends a new member at the end.

@@ -3,13 +3,12 @@
 #include <cmath>
 #include <system_error>
 
+#include "json/json_chars.h"
 #include "json/json_detail.h"
 
 namespace kelvo::json_detail {
 
 namespace {
-
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // For a token that does not fit a double: true when its magnitude is too large (overflow),
 // false when it is too small (it then reads as zero). Looks at the power of ten of the first
@@ -19,7 +18,7 @@ bool too_large(const char* p, const char* last) {
     long long first_digit_power = 0;  // power of ten of the first non-zero digit
     bool seen_nonzero = false;
     long long integer_digits = 0;
-    for (; p != last && is_digit(*p); ++p) {
+    for (; p != last && is_ascii_digit(*p); ++p) {
         if (!seen_nonzero && *p != '0') seen_nonzero = true;
         if (seen_nonzero) ++integer_digits;
     }
@@ -30,12 +29,12 @@ bool too_large(const char* p, const char* last) {
         long long zeros = 0;
         for (; p != last && *p == '0'; ++p) ++zeros;
         first_digit_power = -zeros - 1;
-        if (p != last && is_digit(*p)) seen_nonzero = true;
-        while (p != last && is_digit(*p)) ++p;
+        if (p != last && is_ascii_digit(*p)) seen_nonzero = true;
+        while (p != last && is_ascii_digit(*p)) ++p;
     }
     if (p != last && *p == '.') {
         ++p;
-        while (p != last && is_digit(*p)) ++p;
+        while (p != last && is_ascii_digit(*p)) ++p;
     }
     if (!seen_nonzero) return false;  // all digits zero: the value is zero
     long long exponent = 0;
@@ -43,7 +42,7 @@ bool too_large(const char* p, const char* last) {
         ++p;
         bool negative = false;
         if (p != last && (*p == '+' || *p == '-')) negative = *p++ == '-';
-        for (; p != last && is_digit(*p); ++p) {
+        for (; p != last && is_ascii_digit(*p); ++p) {
             // Saturate: anything this far out is decided already.
             if (exponent < 1'000'000'000) exponent = exponent * 10 + (*p - '0');
         }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "json/json.h"
+#include "json/json_chars.h"
 #include "json/json_detail.h"
 #include "text/utf8.h"
 
@@ -14,21 +15,12 @@ namespace {
 
 using namespace json_detail;
 
-constexpr std::size_t kMaxDepth = 128;
-
 constexpr std::array<bool, 256> make_whitespace_table() {
     std::array<bool, 256> table{};
     table[' '] = table['\t'] = table['\n'] = table['\r'] = true;
     return table;
 }
 constexpr std::array<bool, 256> kWhitespace = make_whitespace_table();
-
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-// Bytes that belong to a number token as far as its extent is concerned.
-bool is_number_byte(char c) {
-    return is_digit(c) || c == '+' || c == '-' || c == '.' || c == 'e' || c == 'E';
-}
 
 int hex_value(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -50,7 +42,8 @@ long hex4(const char* p) {
 
 class Parser {
 public:
-    explicit Parser(std::string_view text) : p_(text.data()), n_(text.size()) {}
+    Parser(std::string_view text, const JsonParseOptions& options)
+        : p_(text.data()), n_(text.size()), keep_lone_surrogates_(options.keep_lone_surrogates) {}
 
     JsonParseResult run();
 
@@ -76,6 +69,7 @@ private:
 
     const char* p_;
     std::size_t n_;
+    bool keep_lone_surrogates_ = false;
     std::size_t i_ = 0;
     const char* error_message_ = "";
     std::size_t error_offset_ = 0;
@@ -173,6 +167,13 @@ bool Parser::read_escape() {
             } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
                 code_point = 0xFFFD;
             }
+            if (code_point == 0xFFFD && unit != 0xFFFD && keep_lone_surrogates_) {
+                const auto half = static_cast<std::uint32_t>(unit);
+                scratch_ += static_cast<char>(0xE0 | (half >> 12));
+                scratch_ += static_cast<char>(0x80 | ((half >> 6) & 0x3F));
+                scratch_ += static_cast<char>(0x80 | (half & 0x3F));
+                return true;
+            }
             append_utf8(scratch_, static_cast<char32_t>(code_point));
             return true;
         }
@@ -197,8 +198,8 @@ bool Parser::read_number(JsonValue& out) {
     if (j < n_ && p_[j] == '0') {
         ++j;
         digits = 1;
-    } else if (j < n_ && is_digit(p_[j])) {
-        for (; j < n_ && is_digit(p_[j]); ++j, ++digits) {
+    } else if (j < n_ && is_ascii_digit(p_[j])) {
+        for (; j < n_ && is_ascii_digit(p_[j]); ++j, ++digits) {
             if (digits < 19) mantissa = mantissa * 10 + static_cast<std::uint64_t>(p_[j] - '0');
         }
     } else {
@@ -207,8 +208,8 @@ bool Parser::read_number(JsonValue& out) {
     if (ok && j < n_ && p_[j] == '.') {
         plain_integer = false;
         ++j;
-        if (j < n_ && is_digit(p_[j])) {
-            while (j < n_ && is_digit(p_[j])) ++j;
+        if (j < n_ && is_ascii_digit(p_[j])) {
+            while (j < n_ && is_ascii_digit(p_[j])) ++j;
         } else {
             ok = false;
         }
@@ -217,8 +218,8 @@ bool Parser::read_number(JsonValue& out) {
         plain_integer = false;
         ++j;
         if (j < n_ && (p_[j] == '+' || p_[j] == '-')) ++j;
-        if (j < n_ && is_digit(p_[j])) {
-            while (j < n_ && is_digit(p_[j])) ++j;
+        if (j < n_ && is_ascii_digit(p_[j])) {
+            while (j < n_ && is_ascii_digit(p_[j])) ++j;
         } else {
             ok = false;
         }
@@ -291,7 +292,7 @@ JsonParseResult Parser::run() {
                 break;
             }
             case '[':
-                if (open.size() >= kMaxDepth) {
+                if (open.size() >= kMaxJsonDepth) {
                     fail("nesting too deep", i_);
                     return failed();
                 }
@@ -306,7 +307,7 @@ JsonParseResult Parser::run() {
                 slot = &slot->as_array().emplace_back();
                 continue;
             case '{':
-                if (open.size() >= kMaxDepth) {
+                if (open.size() >= kMaxJsonDepth) {
                     fail("nesting too deep", i_);
                     return failed();
                 }
@@ -386,6 +387,8 @@ JsonParseResult Parser::run() {
 
 }  // namespace
 
-JsonParseResult parse(std::string_view text) { return Parser(text).run(); }
+JsonParseResult parse(std::string_view text) { return Parser(text, JsonParseOptions{}).run(); }
+
+JsonParseResult parse(std::string_view text, const JsonParseOptions& options) { return Parser(text, options).run(); }
 
 }  // namespace kelvo

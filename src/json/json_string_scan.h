@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "json/json_chars.h"
+
 namespace kelvo {
 
 // Which bytes end a run of plain string bytes.
@@ -46,10 +48,6 @@ inline std::size_t plain_string_run(const char* p, std::size_t size) {
         }
     }
     return done;
-}
-
-inline bool is_hex_digit(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
 // The length of the escape whose backslash is at p (left bytes from there): 2 for a one-letter

@@ -20,6 +20,11 @@ const JsonValue* get(const JsonValue& object, std::string_view key) {
     return nullptr;
 }
 
+const JsonValue* get_present(const JsonValue& object, std::string_view key) {
+    const JsonValue* value = get(object, key);
+    return value != nullptr && !value->is_null() ? value : nullptr;
+}
+
 JsonValue* get(JsonValue& object, std::string_view key) {
     return const_cast<JsonValue*>(get(static_cast<const JsonValue&>(object), key));
 }

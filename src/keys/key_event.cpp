@@ -142,4 +142,8 @@ std::string key_name(const KeyEvent& event) {
     return "?";
 }
 
+bool is_char(const KeyEvent& key, char32_t c) { return key.kind == KeyKind::Char && key.ch == c; }
+
+bool is_ctrl(const KeyEvent& key, char letter) { return key.kind == KeyKind::Ctrl && key.ch == static_cast<char32_t>(letter); }
+
 }  // namespace kelvo

@@ -64,6 +64,10 @@ struct KeyEvent {
     bool operator==(const KeyEvent&) const = default;
 };
 
+// Whether the key is the character c typed, or Ctrl with the (lower-case) letter.
+bool is_char(const KeyEvent& key, char32_t c);
+bool is_ctrl(const KeyEvent& key, char letter);
+
 // The event's short name: "x", "Space", "C-w", "A-x", "Enter", "F5", "paste(12 chars)",
 // "click:1,1", ...
 std::string key_name(const KeyEvent& event);

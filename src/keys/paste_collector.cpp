@@ -8,7 +8,6 @@
 namespace kelvo {
 namespace {
 
-constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
 
 }  // namespace
 
@@ -37,7 +36,7 @@ std::string paste_text(std::string_view bytes, bool cut) {
             continue;
         }
         if (cut && i + sequence.valid_prefix == size) break;  // a character split by the cut
-        out += kReplacement;
+        out += kReplacementUtf8;
         i += std::max<std::size_t>(sequence.valid_prefix, 1);
     }
     return out;

@@ -124,7 +124,7 @@ constexpr HelpRow kMouse[] = {
     {"Wheel", "Scroll three rows; in a menu or list it moves the highlight."},
 };
 
-constexpr HelpRow kCommands[] = {
+constexpr HelpRow kCommandRows[] = {
     {"/help", "This help."},
     {"/new", "A new chat."},
     {"/server [name or number]", "Choose the server for this chat (the number counts from the first server added)."},
@@ -263,7 +263,7 @@ constexpr std::array<HelpText, 20> kTexts{{
     {"On every page", "", kEveryPage},
     {"The mouse", "Left clicks only, and only while Mouse is On in Settings. A click outside an open dialog does nothing.",
      kMouse},
-    {"Commands in a message", "Type these at the start of a message, then press Enter.", kCommands},
+    {"Commands in a message", "Type these at the start of a message, then press Enter.", kCommandRows},
     {"Where things are kept", "Exports and the files you attach are only read or written where you say.", kWhereKept},
     {"Writing a message", "A pasted block arrives whole, with its line breaks. A message starting with / is a command.",
      kWritingMessage},

@@ -67,21 +67,21 @@ std::size_t code_points(std::string_view text) {
 }
 
 // A word of running text, possibly in several roles ("`code`," is code and then a comma).
-struct Word {
+struct InlineWord {
     std::vector<LineSegment> pieces;
     int width = 0;
 };
 
 // Cuts the text into words at white space. Backticks switch code style on and off and "**"
 // (outside code) emphasis; neither is shown.
-std::vector<Word> inline_words(std::string_view text, StyleRole base) {
-    std::vector<Word> words;
-    Word word;
+std::vector<InlineWord> inline_words(std::string_view text, StyleRole base) {
+    std::vector<InlineWord> words;
+    InlineWord word;
     bool code = false;
     bool emphasis = false;
     auto finish_word = [&] {
         if (!word.pieces.empty()) words.push_back(std::move(word));
-        word = Word{};
+        word = InlineWord{};
     };
     std::size_t pos = 0;
     while (pos < text.size()) {
@@ -118,7 +118,7 @@ public:
         line_ = std::move(first_prefix);
     }
 
-    void add(const Word& word) {
+    void add(const InlineWord& word) {
         if (used_ > 0 && used_ + 1 + word.width <= room_) {
             const StyleRole next = word.pieces.front().role;
             line_.add(" ", last_role_ == next ? next : StyleRole::Normal);
@@ -143,14 +143,14 @@ private:
         used_ = 0;
     }
 
-    void put_whole(const Word& word) {
+    void put_whole(const InlineWord& word) {
         for (const LineSegment& piece : word.pieces) line_.add(piece.text, piece.role);
         used_ += word.width;
         last_role_ = word.pieces.back().role;
     }
 
     // A word wider than a whole line goes in pieces as wide as the room.
-    void put_cut(const Word& word) {
+    void put_cut(const InlineWord& word) {
         for (const LineSegment& piece : word.pieces) {
             std::size_t pos = 0;
             while (pos < piece.text.size()) {
@@ -175,7 +175,7 @@ private:
 void wrap_words(std::string_view text, StyleRole base, FormattedLine first_prefix, FormattedLine next_prefix,
                 int width, std::vector<FormattedLine>& out) {
     Wrapper wrapper(std::move(first_prefix), std::move(next_prefix), width, out);
-    for (const Word& word : inline_words(text, base)) wrapper.add(word);
+    for (const InlineWord& word : inline_words(text, base)) wrapper.add(word);
     wrapper.finish();
 }
 

@@ -18,7 +18,7 @@ constexpr int kHeadingRows = 2;
 // The rule under the rows, the empty row above the information block and its three lines.
 constexpr int kRowsAroundInfo = 5;
 
-struct Painter {
+struct SettingsPainter {
     Screen& screen;
     int look;
     const GlyphSet& glyphs;
@@ -33,7 +33,7 @@ struct Painter {
     }
 };
 
-void draw_row(const Painter& p, int row, int y, bool highlighted, const App& app) {
+void draw_row(const SettingsPainter& p, int row, int y, bool highlighted, const App& app) {
     const SettingsRow setting = settings_row(row);
     const int label_columns = settings_label_columns(p.width);
     const std::size_t value_columns = static_cast<std::size_t>(std::max(0, p.width - label_columns - 4));
@@ -52,7 +52,7 @@ void draw_row(const Painter& p, int row, int y, bool highlighted, const App& app
     }
 }
 
-void draw_info(const Painter& p, int y, const App& app) {
+void draw_info(const SettingsPainter& p, int y, const App& app) {
     const int indent = std::min(p.width / 3, 15);
     const std::size_t value_columns = static_cast<std::size_t>(std::max(0, p.width - indent - 2));
     for (const SettingsInfoLine& line : settings_info(app)) {
@@ -120,7 +120,7 @@ void prepare_settings_page(App& app, const FrameLayout& frame) {
 }
 
 void draw_settings_page(const App& app, Screen& screen, const FrameLayout& frame, std::vector<ClickTarget>& targets) {
-    const Painter p{screen,        effective_look(app), GlyphSet::choose(app.caps.unicode),
+    const SettingsPainter p{screen,        effective_look(app), GlyphSet::choose(app.caps.unicode),
                     frame.content_x, frame.content_width, frame.content_bottom};
     const int top = frame.content_y;
     if (p.width <= 0 || top >= p.bottom) return;

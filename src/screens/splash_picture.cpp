@@ -48,15 +48,15 @@ struct PictureColors {
     Color ground;
 };
 
-constexpr Color def() { return Color(); }
-constexpr Color basic(int n) { return Color::basic(static_cast<std::uint8_t>(n)); }
-constexpr Color ix(int n) { return Color::indexed(static_cast<std::uint8_t>(n)); }
+constexpr Color no_color() { return Color(); }
+constexpr Color basic_color(int n) { return Color::basic(static_cast<std::uint8_t>(n)); }
+constexpr Color indexed(int n) { return Color::indexed(static_cast<std::uint8_t>(n)); }
 constexpr Color hex(std::uint32_t value) { return Color::rgb_hex(value); }
 
 // In look order.
 constexpr std::array<PictureColors, kLookCount> kColors = {{
-    {basic(15), basic(7), def()},                  // full
-    {ix(231), ix(66), def()},                      // teal
+    {basic_color(15), basic_color(7), no_color()},                  // full
+    {indexed(231), indexed(66), no_color()},                      // teal
     {hex(0xe3e4dc), hex(0x959f9e), hex(0x242830)},  // winter
     {hex(0xe3e4dc), hex(0x9aa6b0), hex(0x1d2431)},  // harbor
     {hex(0xe3e4dc), hex(0x9d9fa8), hex(0x26242f)},  // dusk
@@ -65,11 +65,11 @@ constexpr std::array<PictureColors, kLookCount> kColors = {{
     {hex(0xd0c8ba), hex(0xa99282), hex(0x2a231e)},  // autumn
     {hex(0xd9cdc2), hex(0xa8978f), hex(0x2a2123)},  // ember
     {hex(0xe3e4dc), hex(0x9a9a9f), hex(0x1b171d)},  // samhain
-    {def(), def(), def()},                          // white
-    {ix(157), ix(65), ix(16)},                      // green
-    {ix(223), ix(137), ix(16)},                     // amber
-    {ix(255), ix(245), hex(0x13171e)},              // classic-dark
-    {ix(60), ix(102), hex(0xeef1f5)},               // classic-light
+    {no_color(), no_color(), no_color()},                          // white
+    {indexed(157), indexed(65), indexed(16)},                      // green
+    {indexed(223), indexed(137), indexed(16)},                     // amber
+    {indexed(255), indexed(245), hex(0x13171e)},              // classic-dark
+    {indexed(60), indexed(102), hex(0xeef1f5)},               // classic-light
 }};
 
 char32_t character_at(int row, int column) {
@@ -97,7 +97,7 @@ Cell splash_picture_cell(int row, int column, int look) {
         style.reverse = back != '.';
         return Cell(front != '.' && front == back ? U' ' : ch, style);
     }
-    if (front == '.' && back == '.') return Cell(ch, Style::colors(def(), colors.ground));
+    if (front == '.' && back == '.') return Cell(ch, Style::colors(no_color(), colors.ground));
     if (back == '.') return Cell(ch, Style::colors(color_of(front), colors.ground));
     if (front == '.') return Cell(ch, Style::colors(color_of(back), colors.ground).with_reverse());
     if (front == back) return Cell(U' ', Style::colors(color_of(front), colors.ground).with_reverse());

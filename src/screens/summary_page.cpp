@@ -9,7 +9,7 @@
 namespace kelvo {
 namespace {
 
-struct Painter {
+struct SummaryPainter {
     Screen& screen;
     int look;
     const GlyphSet& glyphs;
@@ -17,7 +17,7 @@ struct Painter {
     Style style(StyleRole role) const { return style_for(look, role); }
 };
 
-void draw_tally(const Painter& p, const SummaryRow& row, const SummaryArea& area, int y) {
+void draw_tally(const SummaryPainter& p, const SummaryRow& row, const SummaryArea& area, int y) {
     const int x = area.x;
     const int w = area.width;
     const int l = std::clamp(w / 3, 10, 30);
@@ -40,7 +40,7 @@ void draw_tally(const Painter& p, const SummaryRow& row, const SummaryArea& area
     put_text_until(p.screen, x + l + 5 + n, y, x + l + 5 + std::max(n, w - l - 5), row.value, p.style(StyleRole::Dim));
 }
 
-void draw_row(const Painter& p, const SummaryRow& row, const SummaryArea& area, int y) {
+void draw_row(const SummaryPainter& p, const SummaryRow& row, const SummaryArea& area, int y) {
     const int x = area.x;
     const int w = area.width;
     switch (row.kind) {
@@ -84,7 +84,7 @@ void draw_summary_rows(Screen& screen, const std::vector<SummaryRow>& rows, int 
     const int visible = std::max(1, area.bottom - area.top);
     const int count = static_cast<int>(rows.size());
     offset = summary_offset(offset, rows.size(), area);
-    const Painter painter{screen, look, glyphs};
+    const SummaryPainter painter{screen, look, glyphs};
     for (int i = offset; i < count && i < offset + visible; ++i) {
         draw_row(painter, rows[static_cast<std::size_t>(i)], area, area.top + i - offset);
     }

@@ -8,11 +8,6 @@
 namespace kelvo {
 namespace {
 
-const JsonValue* present(const JsonValue& object, std::string_view key) {
-    const JsonValue* value = get(object, key);
-    return value != nullptr && !value->is_null() ? value : nullptr;
-}
-
 // True when a message's entry holds nothing but the members that writing the message puts back
 // from its fields, in the order it puts them. Such an entry is dropped once read: writing gives
 // the same bytes without it, and a long chat then takes half the memory.
@@ -104,7 +99,7 @@ private:
     }
 
     Result<std::optional<std::string>> optional_text(const JsonValue& object, const char* key) const {
-        const JsonValue* value = present(object, key);
+        const JsonValue* value = get_present(object, key);
         if (value == nullptr) return std::optional<std::string>{};
         if (!value->is_string()) return fail(key_line(text_, key) + "\"" + key + "\" must be text.");
         return std::optional<std::string>{value->as_string()};
@@ -133,14 +128,14 @@ private:
         // together, and the tree freed leaves one hole for the next chat read to fill, not holes
         // between the texts of all the messages kept.
         message.content = content->as_string();
-        if (const JsonValue* stopped = present(object, "stopped")) {
+        if (const JsonValue* stopped = get_present(object, "stopped")) {
             if (!stopped->is_bool()) return message_fault(place, "has a \"stopped\" that is not true or false");
             message.stopped = stopped->as_bool();
         }
         message.time = created;
         const std::array<const char*, 3> text_keys{"time", "model", "server"};
         for (const char* key : text_keys) {
-            const JsonValue* value = present(object, key);
+            const JsonValue* value = get_present(object, key);
             if (value == nullptr) continue;
             if (!value->is_string()) return message_fault(place, std::string("has a \"") + key + "\" that is not text");
             if (std::string_view(key) == "time") message.time = value->as_string();

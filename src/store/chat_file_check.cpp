@@ -2,23 +2,18 @@
 
 #include <cstring>
 
+#include "json/json_chars.h"
 #include "json/json_string_scan.h"
 #include "text/utf8.h"
 
 namespace kelvo {
 namespace {
 
-// The JSON reader's nesting limit: this many containers may be open at once.
-constexpr int kMaxDepth = 128;
 // A number of at most this many integer digits and no exponent is below 1e308, so it fits a
 // double; longer ones might not, and are left to the reader.
 constexpr std::size_t kMaxSureDigits = 308;
 
 enum class Kind { Null, Bool, Number, String, Array, Object };
-
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-bool is_number_byte(char c) { return is_digit(c) || c == '+' || c == '-' || c == '.' || c == 'e' || c == 'E'; }
 
 // A string as written: its content between the quotes, and whether it holds escapes.
 struct Written {
@@ -147,24 +142,24 @@ private:
         const std::size_t digits = j;
         if (j < n_ && p_[j] == '0') {
             ++j;
-        } else if (j < n_ && is_digit(p_[j])) {
-            while (j < n_ && is_digit(p_[j])) ++j;
+        } else if (j < n_ && is_ascii_digit(p_[j])) {
+            while (j < n_ && is_ascii_digit(p_[j])) ++j;
         } else {
             return fail();
         }
         const std::size_t integer_digits = j - digits;
         if (j < n_ && p_[j] == '.') {
             ++j;
-            if (j >= n_ || !is_digit(p_[j])) return fail();
-            while (j < n_ && is_digit(p_[j])) ++j;
+            if (j >= n_ || !is_ascii_digit(p_[j])) return fail();
+            while (j < n_ && is_ascii_digit(p_[j])) ++j;
         }
         bool exponent = false;
         if (j < n_ && (p_[j] == 'e' || p_[j] == 'E')) {
             exponent = true;
             ++j;
             if (j < n_ && (p_[j] == '+' || p_[j] == '-')) ++j;
-            if (j >= n_ || !is_digit(p_[j])) return fail();
-            while (j < n_ && is_digit(p_[j])) ++j;
+            if (j >= n_ || !is_ascii_digit(p_[j])) return fail();
+            while (j < n_ && is_ascii_digit(p_[j])) ++j;
         }
         if (j < n_ && is_number_byte(p_[j])) return fail();
         if (exponent || integer_digits > kMaxSureDigits) return unsure();  // it might not fit a double
@@ -211,7 +206,7 @@ private:
                 return literal("null");
             default:
                 kind = Kind::Number;
-                return p_[i_] == '-' || is_digit(p_[i_]) ? number() : fail();
+                return p_[i_] == '-' || is_ascii_digit(p_[i_]) ? number() : fail();
         }
     }
 
@@ -219,7 +214,7 @@ private:
     // its value.
     template <class OnMember>
     bool object(int depth, OnMember&& on_member) {
-        if (depth >= kMaxDepth) return fail();
+        if (depth >= static_cast<int>(kMaxJsonDepth)) return fail();
         ++i_;
         skip_space();
         if (i_ < n_ && p_[i_] == '}') {
@@ -251,7 +246,7 @@ private:
     // At '[' inside `depth` open containers: on_item() reads each item.
     template <class OnItem>
     bool array(int depth, OnItem&& on_item) {
-        if (depth >= kMaxDepth) return fail();
+        if (depth >= static_cast<int>(kMaxJsonDepth)) return fail();
         ++i_;
         skip_space();
         if (i_ < n_ && p_[i_] == ']') {

@@ -16,11 +16,6 @@
 namespace kelvo {
 namespace {
 
-bool is_folder(const std::string& path) {
-    struct stat info;
-    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
 std::string temporary_folder(const Environment& env) {
     if (std::optional<std::string> tmpdir = env.non_empty("TMPDIR")) return *tmpdir;
 #ifdef _CS_DARWIN_USER_TEMP_DIR

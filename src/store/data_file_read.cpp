@@ -9,12 +9,6 @@
 namespace kelvo {
 namespace {
 
-// A member counts as present only when it is there and not null.
-const JsonValue* present(const JsonValue& object, std::string_view key) {
-    const JsonValue* value = get(object, key);
-    return value != nullptr && !value->is_null() ? value : nullptr;
-}
-
 struct NumberKey {
     const char* key;
     const char* range;
@@ -43,7 +37,7 @@ public:
 
         DataFile data;
         data.extra = root;
-        if (const JsonValue* servers = present(root, "servers")) {
+        if (const JsonValue* servers = get_present(root, "servers")) {
             if (!servers->is_array()) return fail(key_line(text_, "servers") + "\"servers\" must be a list.");
             int place = 0;
             for (const JsonValue& entry : servers->as_array()) {
@@ -78,19 +72,19 @@ private:
         Server server;
         server.extra = entry;
         server.id.clear();
-        if (const JsonValue* id = present(entry, "id")) {
+        if (const JsonValue* id = get_present(entry, "id")) {
             if (!id->is_string()) return fail(must_be(place, "id", "text"));
             if (std::optional<std::string> kept = slug(id->as_string())) server.id = *kept;
         }
         if (server.id.empty()) server.id = new_server_id();
 
-        if (const JsonValue* api = present(entry, "api")) {
+        if (const JsonValue* api = get_present(entry, "api")) {
             const bool known = api->is_string() && (equals_ignoring_ascii_case(api->as_string(), "openai") ||
                                                     equals_ignoring_ascii_case(api->as_string(), "ollama"));
             if (!known) return fail(must_be(place, "api", "\"openai\" or \"ollama\""));
             server.api = equals_ignoring_ascii_case(api->as_string(), "ollama") ? ApiKind::Ollama : ApiKind::OpenAI;
         }
-        if (const JsonValue* verify = present(entry, "verify_tls")) {
+        if (const JsonValue* verify = get_present(entry, "verify_tls")) {
             if (!verify->is_bool()) return fail(must_be(place, "verify_tls", "true or false"));
             server.verify_tls = verify->as_bool();
         }
@@ -100,7 +94,7 @@ private:
             {"name", &server.name}, {"url", &server.url}, {"api_key", &server.api_key}, {"model", &server.model},
         }};
         for (const auto& [key, field] : text_fields) {
-            if (const JsonValue* value = present(entry, key)) {
+            if (const JsonValue* value = get_present(entry, key)) {
                 if (!value->is_string()) return fail(must_be(place, key, "text"));
                 *field = value->as_string();
             }
@@ -109,15 +103,15 @@ private:
     }
 
     Status read_top_level(const JsonValue& root, DataFile& data) const {
-        if (const JsonValue* active = present(root, "active_server")) {
+        if (const JsonValue* active = get_present(root, "active_server")) {
             if (!active->is_string()) return fail(key_line(text_, "active_server") + "\"active_server\" must be text.");
             data.active_server = active->as_string();
         }
-        if (const JsonValue* last = present(root, "last_session")) {
+        if (const JsonValue* last = get_present(root, "last_session")) {
             if (!last->is_string()) return fail(key_line(text_, "last_session") + "\"last_session\" must be text.");
             data.last_session = slug(last->as_string());
         }
-        if (const JsonValue* prompt = present(root, "system_prompt")) {
+        if (const JsonValue* prompt = get_present(root, "system_prompt")) {
             if (!prompt->is_string()) return fail(key_line(text_, "system_prompt") + "\"system_prompt\" must be text.");
             if (count_characters(prompt->as_string()) > kMaxSystemPromptLength) {
                 return fail(key_line(text_, "system_prompt") + "\"system_prompt\" is longer than " +
@@ -126,7 +120,7 @@ private:
             data.system_prompt = prompt->as_string();
         }
         for (const NumberKey& number : kNumberKeys) {
-            const JsonValue* value = present(root, number.key);
+            const JsonValue* value = get_present(root, number.key);
             if (value == nullptr) continue;
             const std::string prefix = key_line(text_, number.key) + "\"" + number.key + "\" must be ";
             if (!value->is_number()) return fail(prefix + "a number: " + number.range + ".");
@@ -135,7 +129,7 @@ private:
             if (!in_range) return fail(prefix + number.range + " (found " + to_compact(*value) + ").");
             store_number(data, number.key, n);
         }
-        if (const JsonValue* stream = present(root, "stream")) {
+        if (const JsonValue* stream = get_present(root, "stream")) {
             if (!stream->is_bool()) return fail(key_line(text_, "stream") + "\"stream\" must be true or false.");
             data.stream = stream->as_bool();
         }

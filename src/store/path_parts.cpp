@@ -1,5 +1,7 @@
 #include "store/path_parts.h"
 
+#include <sys/stat.h>
+
 namespace kelvo {
 
 namespace {
@@ -36,6 +38,11 @@ std::string file_name_of(std::string_view path) {
     const std::size_t slash = path.rfind('/');
     if (slash == std::string_view::npos) return std::string(path);
     return std::string(path.substr(slash + 1));
+}
+
+bool is_folder(const std::string& path) {
+    struct stat info {};
+    return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 }  // namespace kelvo

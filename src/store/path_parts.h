@@ -10,6 +10,9 @@ namespace kelvo {
 // an empty folder gives `name` unchanged.
 std::string join_path(std::string_view folder, std::string_view name);
 
+// True when the path names a folder (following symbolic links).
+bool is_folder(const std::string& path);
+
 // The folder part of a path, as dirname(1) gives it: "a/b" -> "a", "/b" -> "/", "b" -> ".",
 // "a//b/" -> "a".
 std::string folder_of(std::string_view path);

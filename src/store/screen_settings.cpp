@@ -13,29 +13,29 @@ namespace kelvo {
 namespace {
 
 template <class T>
-struct Word {
+struct SettingWord {
     const char* text;
     T value;
 };
 
-constexpr std::array<Word<ClockStyle>, 3> kClockWords{{{"off", ClockStyle::Off}, {"12h", ClockStyle::H12}, {"24h", ClockStyle::H24}}};
-constexpr std::array<Word<SplashStyle>, 3> kSplashWords{
+constexpr std::array<SettingWord<ClockStyle>, 3> kClockWords{{{"off", ClockStyle::Off}, {"12h", ClockStyle::H12}, {"24h", ClockStyle::H24}}};
+constexpr std::array<SettingWord<SplashStyle>, 3> kSplashWords{
     {{"sheep", SplashStyle::Sheep}, {"classic", SplashStyle::Classic}, {"off", SplashStyle::Off}}};
-constexpr std::array<Word<bool>, 2> kSwitchWords{{{"on", true}, {"off", false}}};
-constexpr std::array<Word<ReplyAlert>, 3> kNotifyWords{
+constexpr std::array<SettingWord<bool>, 2> kSwitchWords{{{"on", true}, {"off", false}}};
+constexpr std::array<SettingWord<ReplyAlert>, 3> kNotifyWords{
     {{"bell", ReplyAlert::Bell}, {"marker", ReplyAlert::Marker}, {"off", ReplyAlert::Off}}};
 
 template <class T, std::size_t N>
-std::optional<T> value_of(const std::array<Word<T>, N>& words, std::string_view text) {
-    for (const Word<T>& word : words) {
+std::optional<T> value_of(const std::array<SettingWord<T>, N>& words, std::string_view text) {
+    for (const SettingWord<T>& word : words) {
         if (text == word.text) return word.value;
     }
     return std::nullopt;
 }
 
 template <class T, std::size_t N>
-const char* word_of(const std::array<Word<T>, N>& words, T value) {
-    for (const Word<T>& word : words) {
+const char* word_of(const std::array<SettingWord<T>, N>& words, T value) {
+    for (const SettingWord<T>& word : words) {
         if (word.value == value) return word.text;
     }
     return words[0].text;

@@ -28,11 +28,6 @@ std::optional<std::string> link_target(const std::string& path) {
     }
 }
 
-bool is_folder(const std::string& path) {
-    struct stat info;
-    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
 std::string without_trailing_slashes(const std::string& name) {
     std::size_t end = name.size();
     while (end > 0 && name[end - 1] == '/') --end;

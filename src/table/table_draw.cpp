@@ -11,14 +11,14 @@
 namespace kelvo {
 namespace {
 
-std::size_t at(int index) { return static_cast<std::size_t>(index); }
+std::size_t cell_index(int index) { return static_cast<std::size_t>(index); }
 
 // The text fitted to the width with the ellipsis and padded with spaces to it, set against the
 // left or right edge.
 std::string aligned(std::string_view text, int width, bool right, char32_t ellipsis) {
     if (width <= 0) return {};
-    std::string fitted = fit_width(text, at(width), ellipsis);
-    const std::string pad(at(std::max(0, width - static_cast<int>(text_width(fitted)))), ' ');
+    std::string fitted = fit_width(text, cell_index(width), ellipsis);
+    const std::string pad(cell_index(std::max(0, width - static_cast<int>(text_width(fitted)))), ' ');
     return right ? pad + fitted : fitted + pad;
 }
 
@@ -47,7 +47,7 @@ void draw_sort_bar(Screen& screen, const Table& table, const TableState& state, 
     };
     if (state.is_sorted(table.columns.size())) {
         put("Sorted by ", styles.dim);
-        const std::string& heading = table.columns[at(state.sort_column)].heading;
+        const std::string& heading = table.columns[cell_index(state.sort_column)].heading;
         put(heading + " " + arrow_text(state.sort_direction, glyphs), styles.accent);
         put(" ", styles.dim);
         put("o", styles.key);
@@ -127,7 +127,7 @@ std::vector<TableClick> draw_table_page(Screen& screen, const Table& table, cons
     for (std::size_t k = 0; k < layout.widths.size(); ++k) {
         const int index = layout.first + static_cast<int>(k);
         const int width = layout.widths[k];
-        const TableColumn& column = table.columns[at(index)];
+        const TableColumn& column = table.columns[cell_index(index)];
         const std::string heading =
             heading_text(column, sorted && state.sort_column == index, state.sort_direction, width, glyphs);
         put_text_until(screen, column_x, heading_row, edge,
@@ -151,7 +151,7 @@ std::vector<TableClick> draw_table_page(Screen& screen, const Table& table, cons
     for (int r = 0; r < page && top + r < shown; ++r) {
         const int position = top + r;
         const int y = first_data_row + r;
-        const TableRow& row = table.rows[order[at(position)]];
+        const TableRow& row = table.rows[order[cell_index(position)]];
         const bool lit = position == highlight;
         if (lit) {
             fill_row(screen, x, edge, y, styles.selected);
@@ -162,11 +162,11 @@ std::vector<TableClick> draw_table_page(Screen& screen, const Table& table, cons
             Style style = row.row_style.value_or(styles.normal);
             if (lit) {
                 style = index == state.current_column ? styles.selected_cell : styles.selected;
-            } else if (at(index) < row.cell_styles.size() && row.cell_styles[at(index)]) {
-                style = *row.cell_styles[at(index)];
+            } else if (cell_index(index) < row.cell_styles.size() && row.cell_styles[cell_index(index)]) {
+                style = *row.cell_styles[cell_index(index)];
             }
-            const std::string_view cell = at(index) < row.cells.size() ? std::string_view(row.cells[at(index)]) : "";
-            const bool right = table.columns[at(index)].right_aligned;
+            const std::string_view cell = cell_index(index) < row.cells.size() ? std::string_view(row.cells[cell_index(index)]) : "";
+            const bool right = table.columns[cell_index(index)].right_aligned;
             put_text_until(screen, starts[k], y, edge, aligned(cell, layout.widths[k], right, glyphs.ellipsis), style);
         }
         clicks.push_back(TableClick{x, y, area.width, TableClickKind::Row, position});

@@ -6,14 +6,14 @@
 namespace kelvo {
 namespace {
 
-struct Range {
+struct AlnumRange {
     char32_t first;
     char32_t last;
 };
 
 // Above ASCII, from Unicode 15.0: DerivedCoreProperties.txt (Alphabetic) joined with the code
 // points whose general category in UnicodeData.txt is Nd, Nl or No, merged into sorted ranges.
-constexpr Range kAlphanumeric[] = {
+constexpr AlnumRange kAlphanumeric[] = {
     {0xAA, 0xAA}, {0xB2, 0xB3}, {0xB5, 0xB5}, {0xB9, 0xBA}, {0xBC, 0xBE}, {0xC0, 0xD6}, {0xD8, 0xF6},
     {0xF8, 0x2C1}, {0x2C6, 0x2D1}, {0x2E0, 0x2E4}, {0x2EC, 0x2EC}, {0x2EE, 0x2EE}, {0x345, 0x345},
     {0x370, 0x374}, {0x376, 0x377}, {0x37A, 0x37D}, {0x37F, 0x37F}, {0x386, 0x386}, {0x388, 0x38A},
@@ -167,8 +167,8 @@ constexpr Range kAlphanumeric[] = {
 
 bool is_alphanumeric(char32_t cp) {
     if (cp < 0x80) return (cp >= 'a' && cp <= 'z') || (cp >= 'A' && cp <= 'Z') || (cp >= '0' && cp <= '9');
-    const Range* after = std::upper_bound(std::begin(kAlphanumeric), std::end(kAlphanumeric), cp,
-                                          [](char32_t value, const Range& range) { return value < range.first; });
+    const AlnumRange* after = std::upper_bound(std::begin(kAlphanumeric), std::end(kAlphanumeric), cp,
+                                          [](char32_t value, const AlnumRange& range) { return value < range.first; });
     return after != std::begin(kAlphanumeric) && cp <= (after - 1)->last;
 }
 

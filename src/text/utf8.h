@@ -9,6 +9,8 @@
 namespace kelvo {
 
 inline constexpr char32_t kReplacementChar = 0xFFFD;
+// U+FFFD in UTF-8.
+inline constexpr std::string_view kReplacementUtf8 = "\xEF\xBF\xBD";
 
 // C0 and C1 control characters and DEL: never shown or taken as typed text as they are.
 inline constexpr bool is_control_character(char32_t cp) { return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F); }

@@ -8,14 +8,14 @@
 namespace kelvo {
 namespace {
 
-struct Range {
+struct WidthRange {
     char32_t first;
     char32_t last;
 };
 
 // Invisible characters above U+02FF: the common combining marks, zero-width spaces and joiners,
 // direction marks, variation selectors and the emoji skin-tone modifiers.
-constexpr Range kZeroWidth[] = {
+constexpr WidthRange kZeroWidth[] = {
     {0x0300, 0x036F}, {0x0483, 0x0489}, {0x0591, 0x05BD}, {0x0610, 0x061A}, {0x064B, 0x065F},
     {0x1AB0, 0x1AFF}, {0x1DC0, 0x1DFF}, {0x200B, 0x200F}, {0x2028, 0x202E}, {0x2060, 0x2064},
     {0x20D0, 0x20FF}, {0xFE00, 0xFE0F}, {0xFE20, 0xFE2F}, {0xFEFF, 0xFEFF}, {0x1F3FB, 0x1F3FF},
@@ -23,7 +23,7 @@ constexpr Range kZeroWidth[] = {
 };
 
 // East Asian Wide and Full-width characters and the emoji presented as pictures by default.
-constexpr Range kWide[] = {
+constexpr WidthRange kWide[] = {
     {0x1100, 0x115F},   {0x231A, 0x231B},   {0x2329, 0x232A},   {0x23E9, 0x23EC},
     {0x23F0, 0x23F0},   {0x23F3, 0x23F3},   {0x25FD, 0x25FE},   {0x2614, 0x2615},
     {0x2648, 0x2653},   {0x267F, 0x267F},   {0x2693, 0x2693},   {0x26A1, 0x26A1},
@@ -47,9 +47,9 @@ constexpr Range kWide[] = {
 };
 
 template <std::size_t N>
-bool in_ranges(const Range (&ranges)[N], char32_t cp) {
-    const Range* it = std::upper_bound(std::begin(ranges), std::end(ranges), cp,
-                                       [](char32_t value, const Range& r) { return value < r.first; });
+bool in_ranges(const WidthRange (&ranges)[N], char32_t cp) {
+    const WidthRange* it = std::upper_bound(std::begin(ranges), std::end(ranges), cp,
+                                       [](char32_t value, const WidthRange& r) { return value < r.first; });
     return it != std::begin(ranges) && cp <= std::prev(it)->last;
 }
 

@@ -141,6 +141,38 @@ TEST(ChatStream, RealServerStreamsGiveEveryPieceThroughEveryFraming) {
     }
 }
 
+// A server that cuts a reply between the halves of a surrogate pair, and one that ends on a lone
+// half: over a real connection, in both dialects.
+TEST(ChatStream, SurrogateHalvesSplitBetweenPiecesAreJoined) {
+    struct Case {
+        std::string name;
+        ApiKind api;
+        std::string body;
+        std::string text;
+        std::string outcome;
+    };
+    const std::vector<Case> cases = {
+        {"OpenAI", ApiKind::OpenAI,
+         "data: " + openai_delta(R"({"content":"ok \ud83d"})") + "\n\n" + "data: " +
+             openai_delta(R"({"content":"\udc4d done"})", "\"stop\"") + "\n\ndata: [DONE]\n\n",
+         "ok \xF0\x9F\x91\x8D done", "ok"},
+        {"Ollama", ApiKind::Ollama,
+         ollama_line("ok \\ud83d") + ollama_line("\\udc4d done") +
+             R"({"model":"m","message":{"role":"assistant","content":""},"done":true})" "\n",
+         "ok \xF0\x9F\x91\x8D done", "ok"},
+        {"ending on a lone half", ApiKind::OpenAI, "data: " + openai_delta(R"({"content":"cut \ud83d"})") + "\n\n",
+         "cut \xEF\xBF\xBD", kReplyEndedEarly},
+    };
+    for (const Case& c : cases) {
+        ScriptServer server({read_request(), send(content_length_response("HTTP/1.1 200 OK", "text/event-stream", c.body))});
+        ChatSetup setup;
+        setup.api = c.api;
+        const ChatRun run = chat_with(server, setup);
+        EXPECT_EQ(run.outcome(), c.outcome) << c.name;
+        EXPECT_EQ(run.text(), c.text) << c.name;
+    }
+}
+
 TEST(ChatStream, TheEndOfTheBodyEndsAReplyOnlyAfterItsFinishMark) {
     struct Case {
         std::string name;

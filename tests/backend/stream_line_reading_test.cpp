@@ -29,8 +29,10 @@ TEST(StreamLineReading, LinesSayWhatTheyMean) {
     const std::vector<Case> cases = {
         {ApiKind::OpenAI, R"({"choices":[{"delta":{"content":"a\nb\"c\\d\/e\u00e9\ud83d\ude42"}}]})",
          "text \"a\nb\"c\\d/e\xc3\xa9\xf0\x9f\x99\x82\""},
+        // A lone surrogate half is kept in its three-byte form, for the stream to join it with a
+        // partner in the next piece or turn it into U+FFFD.
         {ApiKind::OpenAI, R"({"choices":[{"delta":{"content":"lone \ud800 half"}}]})",
-         "text \"lone \xef\xbf\xbd half\""},
+         "text \"lone \xed\xa0\x80 half\""},
         {ApiKind::OpenAI, R"({"choices":[{"delta":{"\u0063ontent":"escaped key"}}]})", "text \"escaped key\""},
         {ApiKind::OpenAI, R"({"choices":[{"delta":{"content":"x"},"finish_reason":"stop"}]})",
          "text \"x\", finished"},

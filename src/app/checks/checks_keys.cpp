@@ -11,7 +11,6 @@ namespace {
 
 constexpr int kPageStep = 10;
 
-bool is_char(const KeyEvent& key, char32_t c) { return key.kind == KeyKind::Char && key.ch == c; }
 
 // The items change under the highlight (a save fails, a server answers), so every move clamps.
 void move_highlight(App& app, int to, int count) { app.checks_highlight = std::clamp(to, 0, std::max(0, count - 1)); }

@@ -9,7 +9,7 @@ namespace {
 const char* yes_no(bool value) { return value ? "yes" : "no"; }
 
 // Splits at line feeds; an empty text is one empty line.
-std::vector<std::string_view> lines_of(std::string_view text) {
+std::vector<std::string_view> text_lines(std::string_view text) {
     std::vector<std::string_view> lines;
     std::size_t start = 0;
     while (true) {
@@ -72,7 +72,7 @@ TextViewOverlay chat_reading_view(const Chat& chat, const std::optional<std::str
     lines.push_back("Started: " + minute_text(chat.created) + "   Updated: " + minute_text(chat.updated));
     lines.push_back("Messages: " + std::to_string(conversation_length(chat)));
     if (chat.system_prompt) {
-        const std::vector<std::string_view> parts = lines_of(*chat.system_prompt);
+        const std::vector<std::string_view> parts = text_lines(*chat.system_prompt);
         lines.push_back("Instructions: " + std::string(parts.front()));
         for (std::size_t i = 1; i < parts.size(); ++i) lines.push_back("  " + std::string(parts[i]));
     }
@@ -83,7 +83,7 @@ TextViewOverlay chat_reading_view(const Chat& chat, const std::optional<std::str
         std::string speaker = "You";
         if (message.role == Role::Assistant) speaker = message.model && !message.model->empty() ? *message.model : "Model";
         lines.push_back(speaker + "  " + minute_text(message.time));
-        for (std::string_view line : lines_of(message.content)) {
+        for (std::string_view line : text_lines(message.content)) {
             if (lines.size() < kChatReadingLines) {
                 lines.push_back("  " + std::string(line));
             } else {

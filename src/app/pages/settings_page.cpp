@@ -10,7 +10,6 @@
 namespace kelvo {
 namespace {
 
-bool is_char(const KeyEvent& key, char32_t c) { return key.kind == KeyKind::Char && key.ch == c; }
 
 void highlight(App& app, int row) { app.settings_highlight = std::clamp(row, 0, kSettingsRowCount - 1); }
 
