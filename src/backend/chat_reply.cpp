@@ -13,6 +13,32 @@ ReplyOutcome failed(std::string message, bool text_passed = false) {
     return ReplyOutcome{RequestError{std::move(message), std::nullopt}, text_passed};
 }
 
+// Passes pieces on until `limit` bytes of text have gone, the last one cut at a character's start.
+class BoundedText {
+public:
+    BoundedText(const OnText& on_text, std::size_t limit) : on_text_(on_text), left_(limit) {}
+
+    OnText sink() {
+        return [this](std::string_view piece) {
+            if (reached_) return;
+            if (piece.size() > left_) {
+                std::size_t cut = left_;
+                while (cut > 0 && cut < piece.size() && (static_cast<unsigned char>(piece[cut]) & 0xC0) == 0x80) --cut;
+                piece = piece.substr(0, cut);
+                reached_ = true;
+            }
+            left_ -= piece.size();
+            if (!piece.empty()) on_text_(piece);
+        };
+    }
+    bool reached() const { return reached_; }
+
+private:
+    const OnText& on_text_;
+    std::size_t left_;
+    bool reached_ = false;
+};
+
 }  // namespace
 
 ReplyOutcome read_whole_reply(ApiKind api, ResponseBody& body, const CancelHandle& cancel, const OnText& on_text) {
@@ -30,9 +56,11 @@ ReplyOutcome read_whole_reply(ApiKind api, ResponseBody& body, const CancelHandl
 }
 
 ReplyOutcome read_streamed_reply(ApiKind api, ResponseBody& body, const CancelHandle& cancel,
-                                 const OnText& on_text) {
+                                 const OnText& give_text) {
     StreamLines lines(body);
     ReplyStream stream(api);
+    BoundedText bounded(give_text, kMaxWholeReplyBytes);
+    const OnText on_text = bounded.sink();
     for (;;) {
         auto line = lines.next();
         if (!line) {
@@ -53,6 +81,7 @@ ReplyOutcome read_streamed_reply(ApiKind api, ResponseBody& body, const CancelHa
                 return failed(stream.failure(), stream.text_passed());
         }
         if (cancel.is_cancelled()) return ReplyOutcome{{}, stream.text_passed()};
+        if (bounded.reached()) return failed(kReplyTooLong, true);
     }
     if (cancel.is_cancelled()) return ReplyOutcome{{}, stream.text_passed()};
     stream.end(on_text);

@@ -8,8 +8,12 @@
 
 namespace kelvo {
 
-// A reply that is not streamed is read up to this size; the rest is left unread.
+// A reply that is not streamed is read up to this size; the rest is left unread. A streamed
+// reply is stopped when its text reaches it, so a server that never stops cannot use up memory.
 inline constexpr std::size_t kMaxWholeReplyBytes = 64u << 20;
+
+inline constexpr const char* kReplyTooLong =
+    "The reply reached 64 MiB of text, so it was stopped there. What arrived is kept.";
 
 // What came of reading a reply. A stop through the cancel handle counts as success.
 struct ReplyOutcome {
@@ -20,7 +24,8 @@ struct ReplyOutcome {
 // The whole body as one JSON answer; on_text gets its text once, even when it is empty.
 ReplyOutcome read_whole_reply(ApiKind api, ResponseBody& body, const CancelHandle& cancel, const OnText& on_text);
 
-// The body as a stream of lines; on_text gets each piece as soon as its line is in.
+// The body as a stream of lines; on_text gets each piece as soon as its line is in, up to
+// kMaxWholeReplyBytes of text in all.
 ReplyOutcome read_streamed_reply(ApiKind api, ResponseBody& body, const CancelHandle& cancel,
                                  const OnText& on_text);
 

@@ -2,6 +2,7 @@
 // arrive in order and whole, whatever the chunks did to lines and characters.
 #include <gtest/gtest.h>
 
+#include "backend/chat_reply.h"
 #include "backend/reply_stream.h"
 #include "backend_test_support.h"
 
@@ -171,6 +172,23 @@ TEST(ChatStream, SurrogateHalvesSplitBetweenPiecesAreJoined) {
         EXPECT_EQ(run.outcome(), c.outcome) << c.name;
         EXPECT_EQ(run.text(), c.text) << c.name;
     }
+}
+
+// A server that never stops streaming: the reply stops at 64 MiB of text, cut at a character's
+// start, keeps what arrived and says why; the connection is closed.
+TEST(ChatStream, AnEndlessStreamStopsAt64MiBOfText) {
+    std::string content;
+    while (content.size() < 60000) content += "\xe6\x88\x91";  // three bytes a character
+    ScriptServer server({read_request(),
+                         send("HTTP/1.1 200 OK\r\nContent-Type: text/event-stream\r\nConnection: close\r\n\r\n"),
+                         send_forever("data: " + openai_delta("{\"content\":\"" + content + "\"}") + "\n\n")});
+    const ChatRun run = chat_with(server);
+    EXPECT_EQ(run.outcome(), kReplyTooLong);
+    const std::string text = run.text();
+    EXPECT_LE(text.size(), kMaxWholeReplyBytes);
+    EXPECT_GT(text.size(), kMaxWholeReplyBytes - 3);
+    EXPECT_EQ(text.size() % 3, 0u);  // no character cut in two
+    EXPECT_TRUE(text.starts_with(content));
 }
 
 TEST(ChatStream, TheEndOfTheBodyEndsAReplyOnlyAfterItsFinishMark) {

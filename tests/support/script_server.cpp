@@ -56,6 +56,7 @@ ServerStep send(std::string bytes) { return {ServerStep::Kind::Send, std::move(b
 ServerStep send_repeated(char byte, std::uint64_t count) {
     return {ServerStep::Kind::SendRepeated, std::string(1, byte), count, {}, 0};
 }
+ServerStep send_forever(std::string bytes) { return {ServerStep::Kind::SendForever, std::move(bytes), 0, {}, 0}; }
 ServerStep pause(std::chrono::milliseconds time) { return {ServerStep::Kind::Pause, {}, 0, time, 0}; }
 ServerStep mark(int number) { return {ServerStep::Kind::Mark, {}, 0, {}, number}; }
 ServerStep wait_gate(int number) { return {ServerStep::Kind::WaitGate, {}, 0, {}, number}; }
@@ -201,6 +202,15 @@ bool ScriptServer::run_script(int connection, const ServerScript& script) {
                     left -= size;
                 }
                 break;
+            }
+            case ServerStep::Kind::SendForever: {
+                std::string block;
+                while (block.size() < 64 * 1024) block += step.bytes;
+                while (send_bytes(connection, block.data(), block.size())) {
+                    std::lock_guard lock(mutex_);
+                    if (stopping_) break;
+                }
+                return false;
             }
             case ServerStep::Kind::Pause: {
                 std::unique_lock lock(mutex_);

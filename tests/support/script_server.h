@@ -17,7 +17,7 @@ namespace kelvo::testing {
 inline constexpr std::chrono::seconds kServerPatience{20};
 
 struct ServerStep {
-    enum class Kind { ReadRequest, Send, SendRepeated, Pause, Mark, WaitGate, HoldOpen };
+    enum class Kind { ReadRequest, Send, SendRepeated, SendForever, Pause, Mark, WaitGate, HoldOpen };
     Kind kind = Kind::Send;
     std::string bytes;
     std::uint64_t count = 0;
@@ -30,6 +30,8 @@ ServerStep read_request();
 ServerStep send(std::string bytes);
 // Sends count copies of byte, without building them in memory.
 ServerStep send_repeated(char byte, std::uint64_t count);
+// Sends the bytes again and again until the client closes the connection (or the server stops).
+ServerStep send_forever(std::string bytes);
 // Waits before the next step, so that what follows arrives in a separate read.
 ServerStep pause(std::chrono::milliseconds time);
 // Tells the test that the script got here (see wait_for_mark).
