@@ -4,6 +4,8 @@
 #include "app/saving.h"
 #include "app_fixture.h"
 #include "http/cancel_handle.h"
+#include "store/safe_write.h"
+#include "text/error_text.h"
 
 namespace kelvo {
 namespace {
@@ -286,6 +288,61 @@ TEST(Saving, AFailedChatSaveIsRetriedAndShown) {
     press(app, "w");
     EXPECT_EQ(status_text(app), "Saved.");
     EXPECT_TRUE(app.save_failures.empty());
+}
+
+// A full disk, met half way through writing each kind of file: the old file stays whole, the
+// status says NOT SAVED, quitting asks first, and the next save that works clears it all.
+TEST(Saving, AFullDiskKeepsEveryFileWholeUntilASaveWorks) {
+    AppFixture fixture;
+    App app = fixture.build();
+    push(app.current().chat, Role::User, "hi", "2026-01-01T00:00:00");
+    app.current().dirty = true;
+    press(app, "w");
+    save_data_file(app);
+    save_screen_settings(app);
+    ASSERT_TRUE(app.save_failures.empty());
+    const std::string chat_path = app.chats.path_of(app.current().chat.id);
+    const std::string chat_before = testing::read_file(chat_path);
+    const std::string data_before = testing::read_file(fixture.data_file);
+    const std::string settings_before = testing::read_file(app.paths.settings_file);
+
+    struct ClearFaults {
+        ~ClearFaults() { safe_write_faults() = SafeWriteFaults{}; }
+    } clear_faults_at_the_end;
+    safe_write_faults().write_error = ENOSPC;
+    safe_write_faults().write_error_after = 10;
+    push(app.current().chat, Role::User, "more", "2026-01-01T00:01:00");
+    app.current().dirty = true;
+    press(app, "w");
+    EXPECT_EQ(status_text(app).rfind("NOT SAVED (chat): ", 0), 0u) << status_text(app);
+    app.data.system_prompt = "Be brief.";
+    save_data_file(app);
+    app.screen.look = 4;
+    save_screen_settings(app);
+    // Quitting tries the saves again first; the disk is still full, so it asks.
+    press(app, "Esc q");
+    const ConfirmOverlay* confirm = app.overlay.as<ConfirmOverlay>();
+    ASSERT_NE(confirm, nullptr);
+    EXPECT_NE(confirm->question.find("could not be saved"), std::string::npos);
+    press(app, "n");
+    EXPECT_FALSE(app.quit);
+    safe_write_faults() = SafeWriteFaults{};
+    EXPECT_NE(save_failure_text(app.save_failures).find(error_text(ENOSPC)), std::string::npos)
+        << save_failure_text(app.save_failures);
+    for (const char* kind : {save_kind_chat, save_kind_settings, save_kind_screen_settings}) {
+        EXPECT_FALSE(app.save_failures.empty()) << kind;
+    }
+    EXPECT_EQ(testing::read_file(chat_path), chat_before);
+    EXPECT_EQ(testing::read_file(fixture.data_file), data_before);
+    EXPECT_EQ(testing::read_file(app.paths.settings_file), settings_before);
+
+    press(app, "w");
+    save_data_file(app);
+    save_screen_settings(app);
+    EXPECT_TRUE(app.save_failures.empty()) << save_failure_text(app.save_failures);
+    EXPECT_NE(testing::read_file(chat_path).find("more"), std::string::npos);
+    EXPECT_NE(testing::read_file(fixture.data_file).find("Be brief."), std::string::npos);
+    EXPECT_NE(testing::read_file(app.paths.settings_file), settings_before);
 }
 
 TEST(KeyDispatch, FocusLogAndMouseSetting) {
