@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
 
 namespace kelvo::testing {
 namespace {
@@ -62,13 +63,19 @@ ProgramRun run_kelvo_binary(const std::vector<std::string>& args, const ProgramS
             }
         }
         if (!setup.working_directory.empty() && ::chdir(setup.working_directory.c_str()) != 0) ::_exit(126);
+        std::vector<std::string> words;
+        // KELVO_TEST_UNDER runs the program under another, such as
+        // "valgrind -q --error-exitcode=99 --leak-check=full --errors-for-leak-kinds=definite".
+        if (const char* under = ::getenv("KELVO_TEST_UNDER"); under != nullptr) {
+            std::istringstream split(under);
+            for (std::string word; split >> word;) words.push_back(word);
+        }
+        words.push_back(KELVO_BINARY);
+        words.insert(words.end(), args.begin(), args.end());
         std::vector<char*> argv;
-        std::string program = KELVO_BINARY;
-        argv.push_back(program.data());
-        std::vector<std::string> copies = args;
-        for (std::string& arg : copies) argv.push_back(arg.data());
+        for (std::string& word : words) argv.push_back(word.data());
         argv.push_back(nullptr);
-        ::execv(program.c_str(), argv.data());
+        ::execvp(argv[0], argv.data());
         ::_exit(127);
     }
     ::close(out_pipe[1]);
