@@ -28,14 +28,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string_view line = std::string_view(text).substr(start, end - start);
         start = end + 1;
 
-        const kelvo::StreamLineReading& quick = reader.read(line);
-        if (!(quick == kelvo::read_stream_line_fully(api, line))) __builtin_trap();
+        const kelvo::StreamLineReading full = kelvo::read_stream_line_fully(api, line);
+        if (!(reader.read(line) == full)) __builtin_trap();
 
-        // ReplyStream takes trimmed, non-empty lines, until the reply completes or fails.
+        // ReplyStream takes trimmed, non-empty lines, until the reply completes or fails. It fails
+        // with the server's error text as it came; that text may be empty ({"error":""}).
         const std::string_view trimmed = kelvo::trim_white_space(line);
         if (stream_open && !trimmed.empty()) {
             const auto step = stream.take_line(trimmed, on_text);
-            if (step == kelvo::ReplyStream::Step::Failed && stream.failure().empty()) __builtin_trap();
+            if (step == kelvo::ReplyStream::Step::Failed) {
+                std::string_view json = trimmed;
+                if (api == kelvo::ApiKind::OpenAI && json.starts_with("data:")) {
+                    json = kelvo::trim_white_space(json.substr(5));
+                }
+                const kelvo::StreamLineReading taken = kelvo::read_stream_line_fully(api, json);
+                if (!taken.error || stream.failure() != *taken.error) __builtin_trap();
+            }
             stream_open = step == kelvo::ReplyStream::Step::Continue;
         }
     }
