@@ -107,12 +107,18 @@ bool Parser::read_string(std::string& out) {
         // No escapes: the common case, one copy.
         out.assign(p_ + start, stop - start);
         i_ = stop + 1;
+        if ((seen & kHighs) != 0 && !is_valid_utf8(out)) return fail("invalid UTF-8 in string", i_);
     } else {
         scratch_.clear();
         std::size_t run = start;
+        bool invalid = false;
         for (;;) {
             if (stop >= n_) return fail("unterminated string", n_);
-            scratch_.append(p_ + run, stop - run);
+            // The raw runs are checked, not the result: a lone surrogate half kept from an escape
+            // is not UTF-8, and no character can straddle an escape.
+            const std::string_view raw(p_ + run, stop - run);
+            if ((seen & kHighs) != 0 && !invalid) invalid = !is_valid_utf8(raw);
+            scratch_.append(raw);
             if (p_[stop] == '"') {
                 i_ = stop + 1;
                 break;
@@ -122,11 +128,8 @@ bool Parser::read_string(std::string& out) {
             run = i_;
             stop = scan_string(run, seen);
         }
+        if (invalid) return fail("invalid UTF-8 in string", i_);
         out.assign(scratch_.data(), scratch_.size());
-    }
-    // Escapes always produce well-formed UTF-8, so only raw non-ASCII bytes call for a check.
-    if ((seen & kHighs) != 0 && !is_valid_utf8(out)) {
-        return fail("invalid UTF-8 in string", i_);
     }
     return true;
 }

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "keys/utf8_sequence.h"
+#include "text/utf8.h"
 
 namespace kelvo {
 namespace {

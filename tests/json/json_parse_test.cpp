@@ -245,5 +245,29 @@ TEST(JsonParse, LocateClampsOffsetsPastTheEnd) {
     EXPECT_EQ(locate("ab\ncd", JsonError{"x", 99}), "line 2, column 3: x");
 }
 
+// A lone surrogate half kept for joining is not UTF-8 itself; it must not make the rest of the
+// text look invalid (a stream piece such as "\udc4d你好" would otherwise be dropped).
+TEST(JsonParse, KeptLoneHalvesLeaveRawCharactersReadable) {
+    struct Case {
+        std::string json;
+        std::string value;  // the string read, or "(error)"
+    };
+    const std::vector<Case> cases = {
+        {"\"\\udc4d\xE4\xBD\xA0\xE5\xA5\xBD\"", "\xED\xB1\x8D\xE4\xBD\xA0\xE5\xA5\xBD"},
+        {"\"\xE6\xBC\xA2\\ud83d\"", "\xE6\xBC\xA2\xED\xA0\xBD"},
+        {"\"\\ud83d x\xE6\xBC\xA2\"", "\xED\xA0\xBD x\xE6\xBC\xA2"},
+        {"\"\\ud83d\xFF\"", "(error)"},      // raw bytes are still checked
+        {"\"\xE2\x82\\n\xAC\"", "(error)"},  // a character cut by an escape
+    };
+    for (const Case& c : cases) {
+        const JsonParseResult parsed = parse(c.json, JsonParseOptions{true});
+        EXPECT_EQ(parsed && parsed->is_string() ? parsed->as_string() : "(error)", c.value) << c.json;
+    }
+    // A later string in the same text, as in a stream piece with a lone half and other members.
+    const JsonParseResult array = parse("[\"\\ud83d\",\"\xE6\xBC\xA2\xE5\xAD\x97\"]", JsonParseOptions{true});
+    ASSERT_TRUE(array);
+    EXPECT_EQ(array->as_array().at(1).as_string(), "\xE6\xBC\xA2\xE5\xAD\x97");
+}
+
 }  // namespace
 }  // namespace kelvo
