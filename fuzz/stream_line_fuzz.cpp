@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!(reader.read(line) == full)) __builtin_trap();
 
         // ReplyStream takes trimmed, non-empty lines, until the reply completes or fails. It fails
-        // with the server's error text as it came; that text may be empty ({"error":""}).
+        // with the line's error text, which is never empty.
         const std::string_view trimmed = kelvo::trim_white_space(line);
         if (stream_open && !trimmed.empty()) {
             const auto step = stream.take_line(trimmed, on_text);
@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     json = kelvo::trim_white_space(json.substr(5));
                 }
                 const kelvo::StreamLineReading taken = kelvo::read_stream_line_fully(api, json);
-                if (!taken.error || stream.failure() != *taken.error) __builtin_trap();
+                if (!taken.error || stream.failure() != *taken.error || taken.error->empty()) __builtin_trap();
             }
             stream_open = step == kelvo::ReplyStream::Step::Continue;
         }

@@ -50,7 +50,10 @@ bool reply_done(const JsonValue& value) {
 std::optional<std::string> carried_error(const JsonValue& value) {
     const JsonValue* error = get(value, "error");
     if (error == nullptr || error->is_null()) return std::nullopt;
-    return json_error_text(value);
+    std::string text = json_error_text(value);
+    // An error with nothing to say still has to say something on the status line.
+    if (trim_white_space(text).empty()) return std::string(kErrorWithoutText);
+    return text;
 }
 
 std::string json_error_text(const JsonValue& value) {

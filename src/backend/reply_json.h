@@ -26,6 +26,9 @@ bool reply_finished(const JsonValue& value);
 // Ollama: the object's done member is true.
 bool reply_done(const JsonValue& value);
 
+// What an error member that holds no text at all (such as "") is shown as.
+inline constexpr const char* kErrorWithoutText = "The server reported an error without saying what it was.";
+
 // The error text of an answer whose error member is not null; nothing for any other answer.
 std::optional<std::string> carried_error(const JsonValue& value);
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "backend/reply_json.h"
 #include "backend/stream_line_reading.h"
 #include "text/utf8.h"
 
@@ -67,6 +68,8 @@ TEST(StreamLineReading, LinesSayWhatTheyMean) {
         {ApiKind::Ollama, R"({"message":{"content":"a","content":"b"},"done":false,"done":true})", "text \"a\""},
         {ApiKind::Ollama, R"({"done":"true"})", "text \"\""},
         {ApiKind::Ollama, R"({"error":"model 'x' not found"})", "text \"\", error \"model 'x' not found\""},
+        {ApiKind::Ollama, R"({"error":"  "})", std::string("text \"\", error \"") + kErrorWithoutText + "\""},
+        {ApiKind::OpenAI, R"({"error":{"message":""}})", std::string("text \"\", error \"") + kErrorWithoutText + "\""},
         {ApiKind::Ollama, R"({"choices":[{"delta":{"content":"other dialect"}}]})", "text \"\""},
     };
     for (const Case& c : cases) {
