@@ -12,6 +12,7 @@
 #include "app/checks/check_item.h"
 #include "app/click_target.h"
 #include "app/code_run_state.h"
+#include "app/find/find_state.h"
 #include "app/open_chat.h"
 #include "app/overlay.h"
 #include "ui/page.h"
@@ -92,6 +93,7 @@ struct App {
     std::vector<ServerCheckRequest> server_check_requests;
 
     CodeRunState code_runs;
+    FindState find;  // the last search over every chat
 
     std::string last_folder;  // the folder files were last written to or chosen in; "" at first
 

@@ -6,6 +6,7 @@
 #include "app/checks/checks_keys.h"
 #include "app/code/code_runs.h"
 #include "app/confirm.h"
+#include "app/find/chat_find.h"
 #include "app/forms/form_overlay.h"
 #include "app/menus.h"
 #include "app/chat_page.h"
@@ -81,6 +82,8 @@ void overlay_key(App& app, const KeyEvent& key) {
         menu_key(app, key);
     } else if (app.overlay.as<FileBrowser>()) {
         file_browser_key(app, key);
+    } else if (app.overlay.as<FindResultsOverlay>()) {
+        find_results_key(app, key);
     }
 }
 
@@ -178,6 +181,10 @@ void click(App& app, int column, int row) {
     } else if (const auto* row = std::get_if<ClickTableRow>(&action)) {
         table_page_click_row(app, row->row);
     } else if (const auto* list_row = std::get_if<ClickListRow>(&action)) {
+        if (app.overlay.as<FindResultsOverlay>()) {
+            find_results_click(app, list_row->row);
+            return;
+        }
         if (app.page == Page::Settings) settings_page_click(app, list_row->row);
         if (app.page == Page::Checks) checks_click_row(app, list_row->row);
     } else if (std::holds_alternative<ClickMessageBox>(action)) {
@@ -199,7 +206,8 @@ void mouse_event(App& app, const KeyEvent& key) {
         return;
     }
     const bool up = key.action == MouseAction::WheelUp;
-    if (app.overlay.as<HelpOverlay>() || app.overlay.as<TextViewOverlay>() || app.overlay.as<FileBrowser>()) {
+    if (app.overlay.as<HelpOverlay>() || app.overlay.as<TextViewOverlay>() || app.overlay.as<FileBrowser>() ||
+        app.overlay.as<FindResultsOverlay>()) {
         overlay_key(app, KeyEvent::named(up ? KeyKind::Up : KeyKind::Down));
         return;
     }

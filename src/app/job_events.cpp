@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/code/code_runs.h"
+#include "app/find/chat_find.h"
 #include "app/forms/app_forms.h"
 #include "app/navigation.h"
 #include "app/pages/page_tables.h"
@@ -91,6 +92,10 @@ void start_requested_jobs(App& app, JobRunner& jobs) {
         app.summary.request.reset();
         jobs.start_summary_count(std::move(*count));
     }
+    if (std::optional<ChatSearchRequest> search = std::move(app.find.request)) {
+        app.find.request.reset();
+        jobs.start_chat_search(std::move(*search));
+    }
     for (const ModelListRequest& request : requests) {
         const Server* server = find_server(app, request.server_id);
         const auto state = app.servers.find(request.server_id);
@@ -119,6 +124,8 @@ void apply_job_event(App& app, const JobEvent& event) {
         apply_server_check_result(app, *checked);
     } else if (const SummaryCounted* counted = std::get_if<SummaryCounted>(&event)) {
         apply_summary_counted(app, *counted);
+    } else if (const ChatSearchFound* found = std::get_if<ChatSearchFound>(&event)) {
+        apply_chat_search_found(app, *found);
     }
 }
 

@@ -124,6 +124,7 @@ void text_view_key(App& app, const KeyEvent& key) {
 
 HelpContext help_context_of_overlay(const Overlay& overlay) {
     if (overlay.as<ConfirmOverlay>()) return HelpContext::Confirmation;
+    if (overlay.as<FindResultsOverlay>()) return HelpContext::SearchResults;
     if (overlay.as<FormOverlay>()) return HelpContext::Form;
     if (overlay.as<FileBrowser>()) return HelpContext::FileBrowser;
     if (const MenuOverlay* menu = overlay.as<MenuOverlay>()) {

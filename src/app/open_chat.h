@@ -34,6 +34,13 @@ struct ArrivingReply {
     std::optional<std::size_t> replaces;  // the message a regenerated reply replaces
 };
 
+// The message a search led to: shown in view once, its matches marked while it stays open.
+struct FoundMessage {
+    std::size_t message = 0;  // its place in the chat's messages (the arriving reply after them)
+    std::string text;         // what was searched for
+    bool scroll_to = true;    // the next frame scrolls it into view
+};
+
 // A file attached to the next message.
 struct Attachment {
     std::string name;
@@ -51,6 +58,7 @@ struct OpenChat {
     int drawn_lines = 0;
     int view_height = kFirstViewHeight;
     ConversationCache view_cache;
+    std::optional<FoundMessage> found;
     bool dirty = false;
     bool unread = false;
 

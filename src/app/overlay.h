@@ -14,7 +14,7 @@
 
 namespace kelvo {
 
-// The fourteen help contexts, in their fixed order: the seven pages, then the layers that can
+// The fifteen help contexts, in their fixed order: the seven pages, then the layers that can
 // have the keys.
 enum class HelpContext {
     ChatPage,
@@ -31,6 +31,7 @@ enum class HelpContext {
     CodeBlocks,
     TextView,
     Confirmation,
+    SearchResults,
 };
 
 // The help context of a page.
@@ -95,12 +96,15 @@ struct SearchPromptData {
 struct FilterPromptData {
     Page page = Page::Sessions;
 };
+// The text to find in every chat.
+struct FindFormData {};
 // A request default changed on the Settings page.
 struct SettingsFormData {
     int row = 0;
 };
 using FormData = std::variant<ServerFormData, ChatDetailsData, NewChatData, CloneChatData, ModelNameData, ExportData,
-                              SaveCodeData, SortFormData, SearchPromptData, FilterPromptData, SettingsFormData>;
+                              SaveCodeData, SortFormData, SearchPromptData, FilterPromptData, SettingsFormData,
+                              FindFormData>;
 
 struct FormOverlay {
     Form form;
@@ -145,6 +149,13 @@ struct TextViewOverlay {
     std::optional<int> code_block;  // the block shown (counted from 0) in the code-block view
 };
 
+// The results of finding a text in every chat; the results themselves are App::find.
+struct FindResultsOverlay {
+    int highlight = 0;
+    int scroll = 0;     // the first result shown, kept by the drawing
+    int page_rows = 1;  // results that fit, kept by the drawing
+};
+
 struct Overlay;
 
 struct HelpOverlay {
@@ -154,7 +165,8 @@ struct HelpOverlay {
 };
 
 struct Overlay {
-    std::variant<std::monostate, HelpOverlay, ConfirmOverlay, TextViewOverlay, FormOverlay, MenuOverlay, FileBrowser>
+    std::variant<std::monostate, HelpOverlay, ConfirmOverlay, TextViewOverlay, FormOverlay, MenuOverlay, FileBrowser,
+                 FindResultsOverlay>
         layer;
 
     bool open() const { return !std::holds_alternative<std::monostate>(layer); }

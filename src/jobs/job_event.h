@@ -9,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "jobs/chat_search_job.h"
 #include "jobs/pending_reply_text.h"
 #include "jobs/server_check.h"
 #include "summary/summary_figures.h"
@@ -61,6 +62,6 @@ struct SummaryCounted {
 };
 
 using JobEvent = std::variant<ModelsListed, ReplyText, ReplyDone, ReplyFailed, CodeFinished, ServerCheckResult,
-                              SummaryCounted>;
+                              SummaryCounted, ChatSearchFound>;
 
 }  // namespace kelvo

@@ -124,4 +124,18 @@ void JobRunner::start_summary_count(SummaryCountRequest request) {
     }).detach();
 }
 
+void JobRunner::start_chat_search(ChatSearchRequest request) {
+    std::thread([events = events_, running = RunningJob(running_), request = std::move(request)]() {
+        try {
+            run_chat_search(request, [&](ChatSearchFound found) { events->send(std::move(found)); });
+        } catch (const std::exception&) {
+            // Still answer, so the results do not wait for ever.
+            ChatSearchFound found;
+            found.search_number = request.search_number;
+            found.done = true;
+            events->send(std::move(found));
+        }
+    }).detach();
+}
+
 }  // namespace kelvo

@@ -9,6 +9,7 @@
 #include "backend/backend.h"
 #include "channel.h"
 #include "jobs/captured_run.h"
+#include "jobs/chat_search_job.h"
 #include "jobs/job_event.h"
 #include "jobs/summary_count.h"
 #include "store/data_file.h"
@@ -38,6 +39,9 @@ public:
                         std::optional<std::string> search_path, std::uint64_t run_number);
     // Counts the Summary figures; SummaryCounted follows.
     void start_summary_count(SummaryCountRequest request);
+    // Searches every chat; ChatSearchFound events follow as matches are found, the last with
+    // done set, unless the search is cancelled.
+    void start_chat_search(ChatSearchRequest request);
 
     // The limits of code runs; tests shorten the time limit.
     void set_code_run_limits(const CapturedRunLimits& limits) { code_limits_ = limits; }

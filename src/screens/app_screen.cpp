@@ -6,6 +6,7 @@
 #include "screens/chat_view.h"
 #include "screens/dialogs.h"
 #include "screens/file_browser.h"
+#include "screens/find_results.h"
 #include "screens/frame_layout.h"
 #include "screens/help_box.h"
 #include "screens/page_frame.h"
@@ -33,6 +34,8 @@ std::optional<CursorPos> draw_overlay(const App& app, Screen& screen, int look, 
         return draw_form_overlay(screen, *form, look, glyphs, targets);
     } else if (const FileBrowser* browser = app.overlay.as<FileBrowser>()) {
         return draw_file_browser(screen, *browser, look, glyphs, targets);
+    } else if (const FindResultsOverlay* results = app.overlay.as<FindResultsOverlay>()) {
+        draw_find_results(screen, *results, app.find, look, glyphs, targets);
     }
     return std::nullopt;
 }
@@ -48,6 +51,8 @@ void prepare_overlay(App& app, int width, int height) {
         prepare_form_overlay(*form, width, height);
     } else if (FileBrowser* browser = app.overlay.as<FileBrowser>()) {
         prepare_file_browser(*browser, width, height);
+    } else if (FindResultsOverlay* results = app.overlay.as<FindResultsOverlay>()) {
+        prepare_find_results(*results, app.find, width, height);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "screens/cached_conversation.h"
 #include "screens/chat_tabs.h"
 #include "screens/conversation_lines.h"
+#include "screens/found_message.h"
 #include "screens/frame_extras.h"
 #include "screens/message_box.h"
 #include "sys/free_memory.h"
@@ -124,6 +125,7 @@ void prepare_chat_view(App& app, const FrameLayout& layout) {
     const std::vector<FormattedLine>& lines =
         conversation_lines(app, chat, conversation_format_width(layout.content_width), app.caps.unicode);
     settle_scroll(chat, static_cast<int>(lines.size()), rows.conversation_rows);
+    settle_found_message(chat, rows.conversation_rows);
 }
 
 std::optional<CursorPos> draw_chat_view(const App& app, Screen& screen, const FrameLayout& layout,
@@ -170,10 +172,16 @@ std::optional<CursorPos> draw_chat_view(const App& app, Screen& screen, const Fr
             put_text_until(screen, x + 2, row, right, intro[i].text, style_for(look, intro[i].role));
         }
     } else {
+        const std::optional<FoundLines> found = found_lines(chat);
+        const SearchNeedle needle = found ? make_search_needle(chat.found->text) : SearchNeedle{};
         for (int i = 0; first + i < line_count; ++i) {
             const int row = rows.conversation_top + i;
             if (row >= conversation_end) break;
-            put_formatted_line(screen, x + 1, row, right, lines[static_cast<std::size_t>(first + i)], look);
+            const auto index = static_cast<std::size_t>(first + i);
+            put_formatted_line(screen, x + 1, row, right, lines[index], look);
+            if (found && found->contains(index)) {
+                mark_found_line(screen, x, x + 1, row, right, lines[index], needle, look, glyphs);
+            }
         }
         if (first > 0 && rule_row < bottom) {
             put_text_right_within(screen, x, right, rule_row,

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "form/form_draw.h"
+#include "screens/dialog_box.h"
 #include "text/utf8.h"
 #include "text/width.h"
 #include "text/wrap.h"
@@ -11,23 +12,6 @@
 
 namespace kelvo {
 namespace {
-
-struct BoxRect {
-    int column;
-    int row;
-    int width;
-    int height;
-};
-
-BoxRect centred(const Screen& screen, int width, int height) {
-    return {(screen.width() - width) / 2, (screen.height() - height) / 2, width, height};
-}
-
-// A role's foreground and flags on the dialog's background.
-void draw_dialog_box(Screen& screen, const BoxRect& box, const std::string& title, int look, const GlyphSet& glyphs) {
-    draw_box(screen, box.column, box.row, box.width, box.height, style_for(look, StyleRole::Dialog),
-             style_for(look, StyleRole::Border), glyphs, BoxTitle{title, style_for(look, StyleRole::Title)});
-}
 
 // The longest beginning of the line that leaves a column for the ellipsis, then the ellipsis.
 std::string with_ellipsis(std::string_view line, std::size_t width, char32_t ellipsis) {

@@ -46,7 +46,7 @@ std::string help_title(HelpContext context) {
         "Help: Chat",         "Help: Sessions",         "Help: Servers",         "Help: Models",
         "Help: Summary",      "Help: Checks",           "Help: Settings",        "Help: writing a message",
         "Help: this form",    "Help: choosing files",   "Help: this menu",       "Help: code blocks",
-        "Help: reading text", "Help: asking first",
+        "Help: reading text", "Help: asking first",    "Help: search results",
     };
     return kTitles[static_cast<int>(context)];
 }
@@ -75,6 +75,7 @@ std::vector<HelpSection> help_sections(HelpContext context, const std::vector<Fi
         case HelpContext::CodeBlocks: return {section(HelpTopic::CodeBlocks)};
         case HelpContext::TextView: return {section(HelpTopic::ReadingText)};
         case HelpContext::Confirmation: return {section(HelpTopic::AskingFirst)};
+        case HelpContext::SearchResults: return {section(HelpTopic::SearchResults)};
     }
     return {};
 }

@@ -38,6 +38,7 @@ constexpr HelpRow kSessionsPage[] = {
     {"x", "Export the highlighted chat."},
     {"X", "Export every saved chat into a folder."},
     {"i", "Import a saved chat, or load any text or Markdown file into a new chat."},
+    {"F", "Find a text in the messages of every chat (the / search looks only at this table)."},
     {"v V", "Show all chats, or only those of one server."},
 };
 
@@ -141,6 +142,7 @@ constexpr HelpRow kCommandRows[] = {
     {"/shell  /! [command]", "Open a shell, or run a command in one. $KELVO_CODE names the newest code block saved for it."},
     {"/look [name]", "Change the colors to a look by name (see Settings for the list; { and } step through them)."},
     {"/set [name value]", "Change temperature, top_p, max_tokens, memory, timeout or stream (on or off)."},
+    {"/find text", "Find the text in the messages of every chat, newest chats first."},
     {"/clear  /delete  /close", "Empty, delete or close the chat."},
     {"/chats  /servers  /models  /settings", "Go to that page."},
     {"/quit", "Quit."},
@@ -221,13 +223,21 @@ constexpr HelpRow kReadingText[] = {
     {"Esc  Enter  q", "Close."},
 };
 
+constexpr HelpRow kSearchResults[] = {
+    {"Up Down  j k", "Move the highlight."},
+    {"PgUp PgDn  g G", "A page; the first and last result."},
+    {"Enter", "Open the chat at that message (the match is marked there)."},
+    {"/  F", "Find another text."},
+    {"Esc  q", "Leave the results (a search still running stops)."},
+};
+
 constexpr HelpRow kAskingFirst[] = {
     {"y  Enter", "Yes, go ahead."},
     {"n  Esc  q", "No, leave things as they are."},
 };
 
 // In the order of HelpTopic.
-constexpr std::array<HelpText, 20> kTexts{{
+constexpr std::array<HelpText, 21> kTexts{{
     {"The Chat page",
      "Each chat remembers its own server and model, so you can keep several conversations going with different "
      "programs on this computer or your network. A reply keeps arriving while you look at something else; the tab "
@@ -279,8 +289,12 @@ constexpr std::array<HelpText, 20> kTexts{{
      kCodeBlocks},
     {"Reading text", "", kReadingText},
     {"Asking first", "", kAskingFirst},
+    {"Search results",
+     "Every message of every chat that holds the text, in any case, newest chats first. Results show as they are "
+     "found; the open chats are searched as they are on screen, replies still arriving included.",
+     kSearchResults},
 }};
-static_assert(kTexts.size() == static_cast<std::size_t>(HelpTopic::AskingFirst) + 1);
+static_assert(kTexts.size() == static_cast<std::size_t>(HelpTopic::SearchResults) + 1);
 
 }  // namespace
 

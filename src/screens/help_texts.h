@@ -40,6 +40,7 @@ enum class HelpTopic {
     CodeBlocks,
     ReadingText,
     AskingFirst,
+    SearchResults,
 };
 
 const HelpText& help_text(HelpTopic topic);

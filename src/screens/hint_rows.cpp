@@ -40,7 +40,7 @@ std::vector<Hint> page_hints(const App& app) {
             return {{"Enter", "open", enter()}, {"a", "add", ch('a')},     {"e", "edit", ch('e')},
                     {"c", "clone", ch('c')},    {"d", "del", ch('d')},     {"Space", "view", ch(' ')},
                     {"x", "export", ch('x')},   {"i", "import", ch('i')},  {"/", "find", ch('/')},
-                    {"f", "filter", ch('f')},   {"o", "sort", ch('o')}};
+                    {"F", "search chats", ch('F')}, {"f", "filter", ch('f')}, {"o", "sort", ch('o')}};
         case Page::Servers:
             return {{"Enter", "edit", enter()}, {"a", "add", ch('a')},       {"c", "clone", ch('c')},
                     {"d", "del", ch('d')},      {"u", "use", ch('u')},       {"t", "test", ch('t')},

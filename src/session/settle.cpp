@@ -22,7 +22,7 @@ void settle(App& app, JobRunner& jobs) {
     apply_waiting_events(app, jobs);
     while (jobs.running() > 0 || !app.model_list_requests.empty() || !app.reply_requests.empty() ||
            !app.server_check_requests.empty() ||
-           app.summary.request ||
+           app.summary.request || app.find.request ||
            app.code_runs.request) {
         if (std::chrono::steady_clock::now() >= deadline || jobs.events().closed()) return;
         if (std::optional<JobEvent> event = jobs.events().receive(std::chrono::milliseconds(10))) {

@@ -123,6 +123,11 @@ Result<Chat> ChatStore::load(const std::string& id, const std::string& now) cons
     return fail("there is no such chat");
 }
 
+const Chat* ChatStore::in_memory(const std::string& id) const {
+    const auto found = in_memory_.find(id);
+    return found == in_memory_.end() ? nullptr : &found->second;
+}
+
 bool ChatStore::has(const std::string& id) const {
     if (in_memory_.count(id) != 0) return true;
     if (deleted_.count(id) != 0 || !read_files_) return false;

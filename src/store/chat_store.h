@@ -37,6 +37,8 @@ public:
     Status remove(const std::string& id);
 
     std::string path_of(const std::string& id) const;
+    // The chat when it is kept in memory (demo and dump runs), else none: its file holds it.
+    const Chat* in_memory(const std::string& id) const;
     bool writes_files() const { return write_files_; }
 
 private:

@@ -58,7 +58,7 @@ TEST(HelpSections, TablePagesEndWithTheTableKeysAndOthersDoNot) {
         bool table_keys;
     };
     const std::vector<Case> cases = {
-        {HelpContext::SessionsPage, 10, true}, {HelpContext::ServersPage, 9, true},
+        {HelpContext::SessionsPage, 11, true}, {HelpContext::ServersPage, 9, true},
         {HelpContext::ModelsPage, 6, true},    {HelpContext::SummaryPage, 4, false},
         {HelpContext::ChecksPage, 3, false},   {HelpContext::SettingsPage, 5, false},
     };

@@ -11,6 +11,7 @@
 #include "app/chat/look_command.h"
 #include "app/chat/set_command.h"
 #include "app/chat_page.h"
+#include "app/find/chat_find.h"
 #include "app/navigation.h"
 #include "app/pages/chat_choice.h"
 #include "app/pages/deleting.h"
@@ -57,6 +58,8 @@ void clear(App& app, std::string_view) {
     }
     ask_clear_chat(app);
 }
+
+void find(App& app, std::string_view argument) { start_find(app, argument); }
 
 void save(App& app, std::string_view) {
     app.current().dirty = true;
@@ -106,6 +109,7 @@ constexpr auto kCommands = std::to_array<Command>({
     {"colours", look_command},
     {"theme", look_command},
     {"set", set_command},
+    {"find", find},
     {"save", save},
     {"quit", quit},
     {"exit", quit},

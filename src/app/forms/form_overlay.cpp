@@ -21,6 +21,7 @@ FormOutcome save(App& app, const FormOverlay& overlay) {
             if constexpr (std::is_same_v<Data, ExportData>) return save_export_form(app, overlay);
             if constexpr (std::is_same_v<Data, SaveCodeData>) return save_code_form(app, overlay);
             if constexpr (std::is_same_v<Data, SettingsFormData>) return save_settings_form(app, overlay);
+            if constexpr (std::is_same_v<Data, FindFormData>) return save_find_form(app, overlay);
             return save_table_form(app, overlay);
         },
         overlay.data);

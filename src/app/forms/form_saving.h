@@ -28,6 +28,7 @@ FormOutcome save_export_form(App& app, const FormOverlay& overlay);
 FormOutcome save_code_form(App& app, const FormOverlay& overlay);
 FormOutcome save_table_form(App& app, const FormOverlay& overlay);
 FormOutcome save_settings_form(App& app, const FormOverlay& overlay);
+FormOutcome save_find_form(App& app, const FormOverlay& overlay);
 
 // The Server choice of a chat form changed: the model field follows the new server.
 void chat_form_server_changed(App& app, Form& form);

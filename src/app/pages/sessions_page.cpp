@@ -1,4 +1,5 @@
 // The Sessions page's keys: opening, reading, starting and deleting saved chats.
+#include "app/find/chat_find.h"
 #include "app/forms/app_forms.h"
 #include "app/navigation.h"
 #include "app/browser/browser_actions.h"
@@ -88,6 +89,7 @@ void sessions_page_key(App& app, const KeyEvent& key, const std::optional<std::s
             return;
         case U'X': open_export_all_form(app); return;
         case U'i': open_file_browser(app, BrowseMode::Import); return;
+        case U'F': open_find_form(app); return;
         default: return;
     }
 }

@@ -1,0 +1,151 @@
+#include "app/find/chat_find.h"
+
+#include <algorithm>
+
+#include "app/app_keys.h"
+#include "app/forms/form_overlay.h"
+#include "app/forms/form_saving.h"
+#include "app/navigation.h"
+#include "date/clock.h"
+#include "text/utf8.h"
+
+namespace kelvo {
+namespace {
+
+// What is searched in an open chat: the chat as shown, with the reply still arriving as its last
+// message.
+Chat as_searched(const OpenChat& open) {
+    Chat chat = open.chat;
+    if (open.reply && !open.reply->text.empty()) {
+        Message& reply = chat.messages.emplace_back();
+        reply.role = Role::Assistant;
+        reply.content = open.reply->text;
+        reply.model = open.reply->model;
+    }
+    return chat;
+}
+
+void stop_search(FindState& find) {
+    if (find.cancelled) find.cancelled->store(true);
+    find.searching = false;
+    find.request.reset();
+}
+
+FindResultsOverlay* results(App& app) { return app.overlay.as<FindResultsOverlay>(); }
+
+int hit_count(const App& app) { return static_cast<int>(app.find.hits.size()); }
+
+void open_hit(App& app, std::size_t index) {
+    if (index >= app.find.hits.size()) return;
+    const ChatSearchHit hit = app.find.hits[index];
+    // Opening may fail (nine tabs open, the file gone); the results stay so the status shows why.
+    if (!open_saved_chat(app, hit.chat_id)) return;
+    close_find_results(app);
+    OpenChat& open = app.current();
+    open.found = FoundMessage{hit.message, app.find.text};
+    set_status(app, "Found in \"" + hit.chat_title + "\". End goes back to the newest text.", StatusKind::Notice);
+}
+
+}  // namespace
+
+void open_find_form(App& app) {
+    Form form;
+    form.title = kFindFormTitle;
+    form.width = 56;
+    form.fields.push_back(FormField::text(kFindFieldKey, "Text",
+                                          "Finds the messages of every chat that hold this text, in any case.",
+                                          app.find.text));
+    form.focus_on(0);
+    open_form(app, std::move(form), FindFormData{});
+}
+
+FormOutcome save_find_form(App& app, const FormOverlay& overlay) {
+    const std::string text = overlay.form.text(kFindFieldKey);
+    if (trim_white_space(text).empty()) return FormProblem{kFindFieldKey, "Type the text to find."};
+    start_find(app, text);
+    return std::nullopt;
+}
+
+void start_find(App& app, std::string_view text) {
+    const std::string wanted(trim_white_space(text));
+    if (wanted.empty()) {
+        open_find_form(app);
+        return;
+    }
+    FindState& find = app.find;
+    stop_search(find);
+    find.text = wanted;
+    find.hits.clear();
+    find.chats_searched = 0;
+    find.chats_total = 0;
+    find.unreadable = 0;
+    find.cut = false;
+    find.searching = true;
+    find.search_number += 1;
+    find.cancelled = std::make_shared<std::atomic<bool>>(false);
+
+    ChatSearchRequest request{wanted, {}, {}, app.chats, now(app.clock), find.search_number, find.cancelled};
+    for (const OpenChat& open : app.open_chats) {
+        if (!open.chat.messages.empty() || open.reply) request.open_chats.push_back(as_searched(open));
+    }
+    for (const ChatSummary& saved : app.chat_list) request.chat_ids.push_back(saved.id);
+    find.request = std::move(request);
+
+    app.editing = false;
+    app.overlay.layer = FindResultsOverlay{};
+}
+
+void apply_chat_search_found(App& app, ChatSearchFound found) {
+    FindState& find = app.find;
+    if (found.search_number != find.search_number || !find.searching) return;
+    std::move(found.hits.begin(), found.hits.end(), std::back_inserter(find.hits));
+    find.chats_searched = found.chats_searched;
+    find.chats_total = found.chats_total;
+    find.unreadable = found.unreadable;
+    find.cut = find.cut || found.cut;
+    if (found.done) find.searching = false;
+}
+
+void close_find_results(App& app) {
+    stop_search(app.find);
+    if (results(app)) app.overlay.close();
+}
+
+void find_results_key(App& app, const KeyEvent& key) {
+    FindResultsOverlay& view = *results(app);
+    const int last = std::max(hit_count(app) - 1, 0);
+    const int page = std::max(view.page_rows, 1);
+    int& at = view.highlight;
+    if (key.kind == KeyKind::Esc || is_char(key, 'q') || is_ctrl(key, 'c')) {
+        close_find_results(app);
+    } else if (key.kind == KeyKind::Enter) {
+        open_hit(app, static_cast<std::size_t>(at));
+    } else if (is_char(key, 'j') || key.kind == KeyKind::Down) {
+        at = std::min(at + 1, last);
+    } else if (is_char(key, 'k') || key.kind == KeyKind::Up) {
+        at = std::max(at - 1, 0);
+    } else if (key.kind == KeyKind::PageDown || is_char(key, ' ')) {
+        at = std::min(at + page, last);
+    } else if (key.kind == KeyKind::PageUp) {
+        at = std::max(at - page, 0);
+    } else if (is_char(key, 'g') || key.kind == KeyKind::Home) {
+        at = 0;
+    } else if (is_char(key, 'G') || key.kind == KeyKind::End) {
+        at = last;
+    } else if (is_char(key, '/') || is_char(key, 'F')) {
+        open_find_form(app);
+    }
+}
+
+void find_results_click(App& app, int row) {
+    FindResultsOverlay& view = *results(app);
+    if (row < 0 || row >= hit_count(app)) return;
+    // A click on the highlighted result opens it, as elsewhere in lists.
+    if (view.highlight == row) {
+        open_hit(app, static_cast<std::size_t>(row));
+    } else {
+        view.highlight = row;
+    }
+}
+
+}  // namespace kelvo
