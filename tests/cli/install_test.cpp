@@ -152,7 +152,7 @@ TEST(ZshCompletion, NamesEveryOptionLookAndPage) {
     const std::string help = testing::run_kelvo_binary({"-h"}).out;
     const std::regex row(R"((^|\n)  -([A-Za-z]), (--[a-z][a-z-]*))");
     for (auto it = std::sregex_iterator(help.begin(), help.end(), row); it != std::sregex_iterator(); ++it) {
-        EXPECT_NE(zsh.find("-" + (*it)[2].str() + ","), std::string::npos) << (*it)[2];
+        EXPECT_NE(zsh.find("{-" + (*it)[2].str()), std::string::npos) << (*it)[2];  // {-f+,--file=}
         EXPECT_NE(zsh.find((*it)[3].str()), std::string::npos) << (*it)[3];
     }
     for (int look = 0; look < kLookCount; ++look) {

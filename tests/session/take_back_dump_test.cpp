@@ -74,8 +74,9 @@ TEST(TakeBackDump, RefusedWithNothingToTakeBackAndWhileAReplyArrives) {
         std::string status;
     };
     const std::vector<Case> cases = {
-        {"n u", "There is nothing to take back yet."},
-        {"n i text:/undo Enter", "There is nothing to take back yet."},
+        // A new chat gives the box the keys at once: Esc leaves it for the page's keys.
+        {"n Esc u", "There is nothing to take back yet."},
+        {"n text:/undo Enter", "There is nothing to take back yet."},
         // Each key waits up to five seconds for the slow reply, which goes on arriving.
         {"i text:[slow] Enter Esc u", "A reply is still arriving in this chat. Ctrl-C stops it."},
     };
