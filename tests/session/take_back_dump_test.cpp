@@ -30,7 +30,8 @@ TEST(TakeBackDump, TheFailedMessageGoesBackToTheBoxAndTheNextOneIsAnswered) {
         std::vector<std::string> hidden;
     };
     const std::vector<Case> cases = {
-        {kFailed, {"Request failed: The demo server was asked to fail", "please [fail]", "u undo"}, {}},
+        {"i text:please\\s[fail] Enter", {"please [fail]", "Request failed: The demo server was asked to fail"}, {}},
+        {kFailed, {"You  10:24", "please [fail]", "u undo"}, {}},
         {kFailed + "u",
          {"┌─ Take back ─", "Take back your last message and its reply? The message goes",
           "back into the box to edit and send again.", "y/Enter yes  n/Esc no"},
