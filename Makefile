@@ -3,7 +3,13 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # Ninja when present, for a build folder made now; an existing folder keeps its generator.
 GENERATOR = $(if $(wildcard $(1)/CMakeCache.txt),,$(if $(shell command -v ninja 2>/dev/null),-G Ninja))
 
-.PHONY: all setup configure build run test sanitize bench fuzz clean
+# `make install` puts these under $(DESTDIR)$(PREFIX) (the install() rules in CMakeLists.txt);
+# `make uninstall` removes exactly these and leaves the folders.
+PREFIX ?= /usr/local
+INSTALLED_FILES = bin/kelvo share/man/man1/kelvo.1 share/bash-completion/completions/kelvo \
+                  share/zsh/site-functions/_kelvo
+
+.PHONY: all setup configure build run test install uninstall sanitize bench fuzz clean
 
 all: build
 
@@ -26,6 +32,20 @@ run:
 
 test: build
 	cd build && ctest --output-on-failure -j $(JOBS)
+
+# Builds only the program, like run; the test suite is not needed to install it.
+install:
+	@sh scripts/setup.sh
+	@$(MAKE) --no-print-directory configure
+	cmake --build build -j $(JOBS) --target kelvo
+	DESTDIR="$(DESTDIR)" cmake --install build --prefix "$(PREFIX)"
+
+uninstall:
+	@for f in $(INSTALLED_FILES); do \
+	  if [ -e "$(DESTDIR)$(PREFIX)/$$f" ] || [ -L "$(DESTDIR)$(PREFIX)/$$f" ]; then \
+	    rm -f "$(DESTDIR)$(PREFIX)/$$f" && echo "removed $(DESTDIR)$(PREFIX)/$$f" || exit 1; \
+	  fi; \
+	done
 
 sanitize: setup
 	cmake -S . -B build-sanitize $(call GENERATOR,build-sanitize) -DCMAKE_BUILD_TYPE=Debug -DKELVO_SANITIZE=ON >/dev/null

@@ -7,8 +7,9 @@ need_cmds="g++ cmake make curl python3"
 need_pkgs="libgtest-dev libgmock-dev ninja-build tmux socat openssl"
 for extra in "$@"; do
   case "$extra" in
-    # The HTML export test opens pages in a headless browser; it is skipped where none is found.
-    test) need_pkgs="$need_pkgs chromium" ;;
+    # The HTML export test opens pages in a headless browser, and the manual page test renders
+    # doc/kelvo.1 with groff; each is skipped where its program is not found.
+    test) need_pkgs="$need_pkgs chromium groff-base" ;;
     bench) need_pkgs="$need_pkgs libbenchmark-dev nlohmann-json3-dev" ;;
     fuzz) need_cmds="$need_cmds clang++"; need_pkgs="$need_pkgs libclang-rt-dev" ;;
     *) echo "setup: unknown extra '$extra'" >&2; exit 2 ;;

@@ -7,6 +7,7 @@
 #include "app/chat/chat_actions.h"
 #include "app/forms/app_forms.h"
 #include "app/chat/slash_commands.h"
+#include "app/chat/take_back.h"
 #include "app/navigation.h"
 #include "app/pages/chat_choice.h"
 #include "app/replies.h"
@@ -178,6 +179,8 @@ void chat_page_key(App& app, const KeyEvent& key) {
         } else {
             ask_clear_chat(app);
         }
+    } else if (is_char(key, 'u')) {
+        ask_take_back(app);
     } else if (is_char(key, 'r')) {
         regenerate_reply(app, app.current_chat);
     } else if (is_char(key, 's') || key.kind == KeyKind::Esc) {

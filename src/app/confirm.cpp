@@ -1,5 +1,6 @@
 #include "app/confirm.h"
 
+#include "app/chat/take_back.h"
 #include "app/code/code_runs.h"
 #include "app/exchange/export_actions.h"
 #include "app/pages/deleting.h"
@@ -20,6 +21,8 @@ void answer_yes(App& app, const ConfirmAction& action) {
         delete_server(app, server->id);
     } else if (std::holds_alternative<ClearChat>(action)) {
         clear_chat(app, app.current_chat);
+    } else if (const auto* exchange = std::get_if<TakeBackExchange>(&action)) {
+        take_back_exchange(app, exchange->tab_id);
     } else if (const auto* tab = std::get_if<CloseReplyingChat>(&action)) {
         for (std::size_t i = 0; i < app.open_chats.size(); ++i) {
             if (app.open_chats[i].tab_id != tab->tab_id) continue;

@@ -47,6 +47,10 @@ struct DeleteServer {
     std::string id;
 };
 struct ClearChat {};
+// Taking back the last message of the chat in this tab, and its reply.
+struct TakeBackExchange {
+    std::uint64_t tab_id = 0;
+};
 struct CloseReplyingChat {
     std::uint64_t tab_id = 0;
 };
@@ -61,7 +65,7 @@ struct RunCode {
     bool in_shell = false;
 };
 using ConfirmAction = std::variant<QuitWhileReplying, QuitUnsaved, DeleteChat, DeleteServer, ClearChat,
-                                   CloseReplyingChat, ReplaceFile, RunCode>;
+                                   TakeBackExchange, CloseReplyingChat, ReplaceFile, RunCode>;
 
 // What a form edits, read when it is saved.
 enum class ServerFormMode { Add, Edit, Clone };

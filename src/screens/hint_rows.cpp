@@ -34,8 +34,8 @@ std::vector<Hint> page_hints(const App& app) {
                         {"Esc", "leave", KeyEvent::named(KeyKind::Esc)}};
             }
             return {{"Enter", "write", enter()}, {"n", "new", ch('n')},    {"e", "details", ch('e')},
-                    {"x", "export", ch('x')},    {"c", "code", ch('c')},   {"a", "attach", ch('a')},
-                    {"d", "close", ch('d')},     {"v", "next chat", ch('v')}};
+                    {"x", "export", ch('x')},    {"c", "code", ch('c')},   {"u", "undo", ch('u')},
+                    {"a", "attach", ch('a')},    {"d", "close", ch('d')},  {"v", "next chat", ch('v')}};
         case Page::Sessions:
             return {{"Enter", "open", enter()}, {"a", "add", ch('a')},     {"e", "edit", ch('e')},
                     {"c", "clone", ch('c')},    {"d", "del", ch('d')},     {"Space", "view", ch(' ')},

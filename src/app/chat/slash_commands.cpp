@@ -10,6 +10,7 @@
 #include "app/chat/exchange_commands.h"
 #include "app/chat/look_command.h"
 #include "app/chat/set_command.h"
+#include "app/chat/take_back.h"
 #include "app/chat_page.h"
 #include "app/find/chat_find.h"
 #include "app/navigation.h"
@@ -38,6 +39,7 @@ void settings_page(App& app, std::string_view) { go_to_page(app, Page::Settings)
 void close(App& app, std::string_view) { close_current_chat(app); }
 void stop(App& app, std::string_view) { stop_reply(app, app.current_chat); }
 void regenerate(App& app, std::string_view) { regenerate_reply(app, app.current_chat); }
+void undo(App& app, std::string_view) { ask_take_back(app); }
 void quit(App& app, std::string_view) { request_quit(app); }
 // The main loop hands the terminal over, as for F2; only /! takes a command.
 void shell(App& app, std::string_view) { request_shell(app); }
@@ -96,6 +98,7 @@ constexpr auto kCommands = std::to_array<Command>({
     {"regen", regenerate},
     {"regenerate", regenerate},
     {"retry", regenerate},
+    {"undo", undo},
     {"stop", stop},
     {"copy", copy_command},
     {"code", code_command},

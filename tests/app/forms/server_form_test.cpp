@@ -19,7 +19,7 @@ const Form* open_form(const App& app) {
     return overlay ? &overlay->form : nullptr;
 }
 
-std::string focused_key(const App& app) {
+std::string server_form_focused_key(const App& app) {
     const Form* form = open_form(app);
     if (form == nullptr || form->on_button()) return "";
     return form->fields[static_cast<std::size_t>(form->focus)].key;
@@ -86,7 +86,7 @@ TEST(ServerForm, RefusalsStayInTheFormOnTheirField) {
         const Form* form = open_form(app);
         ASSERT_NE(form, nullptr);
         EXPECT_EQ(form->error, c.message);
-        EXPECT_EQ(focused_key(app), c.field);
+        EXPECT_EQ(server_form_focused_key(app), c.field);
         EXPECT_EQ(testing::read_file(fixture.data_file), before);
         // The message goes with the next key; what was typed stays editable.
         press(app, "End");
@@ -102,7 +102,7 @@ TEST(ServerForm, AnApiKeyWithAControlCharacterIsRefusedOnItsField) {
     app.overlay.as<FormOverlay>()->form.field("key")->editor.set_text("a\x01b");
     press(app, "C-s");
     EXPECT_EQ(open_form(app)->error, "The API key contains a control character.");
-    EXPECT_EQ(focused_key(app), "key");
+    EXPECT_EQ(server_form_focused_key(app), "key");
 }
 
 TEST(ServerForm, CancellingLeavesTheDataFileByteForByte) {
@@ -174,7 +174,7 @@ TEST(ServerForm, TestingWhatIsTypedChecksTheAddressFirstButNotTheName) {
     App app = fixture.build();
     press(app, "3 a Tab BS C-t");
     EXPECT_EQ(open_form(app)->error, "Type the server's address first.");
-    EXPECT_EQ(focused_key(app), "url");
+    EXPECT_EQ(server_form_focused_key(app), "url");
     press(app, "text:http://127.0.0.1:9 C-t");
     EXPECT_TRUE(app.overlay.as<FormOverlay>());  // the form stays open
     EXPECT_FALSE(open_form(app)->error.has_value());
