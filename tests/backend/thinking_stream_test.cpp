@@ -182,5 +182,39 @@ TEST(ThinkingStream, QuickReadingOfReasoningAgreesWithTheFullReader) {
     }
 }
 
+// Every cut of a reasoning line, every byte changed to one that matters to JSON and every such
+// byte put in: the quick reading, fresh and after the seed's shape, says what the full reader says.
+TEST(ThinkingStream, QuickReadingAgreesOnEveryVariantOfAReasoningLine) {
+    const std::vector<std::pair<ApiKind, std::string>> seeds = {
+        {ApiKind::OpenAI, R"({"choices":[{"index":0,"delta":{"reasoning_content":"a"b","content":"c"}}],"id":"x"})"},
+        {ApiKind::Ollama, R"({"model":"q","message":{"content":"c","thinking":"t
+"},"done":false})"},
+    };
+    const std::string replacements = "\"\\{}[],: x0n";
+    std::size_t compared = 0;
+    for (const auto& [api, seed] : seeds) {
+        StreamLineReader primed(api);
+        for (std::size_t at = 0; at <= seed.size(); ++at) {
+            std::vector<std::string> variants = {seed.substr(0, at)};
+            for (const char c : replacements) {
+                if (at < seed.size()) {
+                    variants.push_back(seed);
+                    variants.back()[at] = c;
+                }
+                variants.push_back(seed.substr(0, at) + c + seed.substr(at));
+            }
+            for (const std::string& variant : variants) {
+                const StreamLineReading expected = read_stream_line_fully(api, variant);
+                StreamLineReader fresh(api);
+                ASSERT_EQ(describe(fresh.read(variant)), describe(expected)) << variant;
+                primed.read(seed);
+                ASSERT_EQ(describe(primed.read(variant)), describe(expected)) << "after the seed: " << variant;
+                ++compared;
+            }
+        }
+    }
+    EXPECT_GT(compared, 2000u);
+}
+
 }  // namespace
 }  // namespace kelvo
