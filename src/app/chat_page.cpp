@@ -187,7 +187,20 @@ void chat_page_key(App& app, const KeyEvent& key) {
         stop_reply(app, app.current_chat);
     } else if (is_char(key, 'w')) {
         save_everything(app);
+    } else if (is_char(key, 'z')) {
+        toggle_thoughts(app);
     }
+}
+
+void toggle_thoughts(App& app) {
+    OpenChat& open = app.current();
+    open.show_thoughts = !open.show_thoughts;
+    // The view's lines are made for one setting; the new one makes them again.
+    open.view_cache.invalidate();
+    set_status(app,
+               open.show_thoughts ? "Thoughts unfolded in this chat (z folds them)."
+                                  : "Thoughts folded in this chat (z unfolds them).",
+               StatusKind::Notice);
 }
 
 void message_box_key(App& app, const KeyEvent& key) {

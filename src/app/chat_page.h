@@ -11,6 +11,9 @@ namespace kelvo {
 // Keys on the Chat page while the message box does not have them (after the global keys).
 void chat_page_key(App& app, const KeyEvent& key);
 
+// z: unfolds or folds the thoughts of the current chat's replies (for this run only).
+void toggle_thoughts(App& app);
+
 // Keys while the message box has them.
 void message_box_key(App& app, const KeyEvent& key);
 

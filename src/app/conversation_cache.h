@@ -38,6 +38,11 @@ struct ReplyLines {
     std::size_t kept = 0;        // bytes at its start whose lines are kept (a settled place)
     std::size_t kept_lines = 0;  // their lines, after the reply's header line
     int next_block = 1;          // the number of the next code block after them
+    // The reply's thoughts: their size in bytes (received apart and in the text's block) when
+    // their lines were made, and those lines, which come before the kept ones once the answer began.
+    std::size_t thoughts_size = 0;
+    bool thoughts_placed = false;
+    std::size_t thought_lines = 0;
 };
 
 struct ConversationCache {
@@ -49,6 +54,7 @@ struct ConversationCache {
     // What the lines were made for.
     int width = 0;
     bool unicode = false;
+    bool show_thoughts = false;
     std::vector<std::pair<std::string, std::string>> server_names;  // (id, name)
     std::optional<std::size_t> hidden;  // the message a regenerated reply replaces
 

@@ -27,6 +27,7 @@ struct ArrivingReply {
     std::shared_ptr<CancelHandle> cancel;
     std::chrono::steady_clock::time_point started;
     std::string text;  // received so far, cleaned
+    std::string thinking;  // the model's reasoning received apart from the text so far, cleaned
     std::string server_name;
     std::string server_id;
     std::string model;
@@ -61,6 +62,7 @@ struct OpenChat {
     std::optional<FoundMessage> found;
     bool dirty = false;
     bool unread = false;
+    bool show_thoughts = false;  // z: replies' thoughts unfolded in this chat (not saved)
 
     bool replying() const { return reply.has_value(); }
     // No user or assistant message, no reply arriving, nothing attached, an empty box.

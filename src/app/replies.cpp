@@ -7,6 +7,7 @@
 #include "app/saving.h"
 #include "http/cancel_handle.h"
 #include "store/identifiers.h"
+#include "store/thoughts.h"
 #include "text/clean.h"
 #include "text/utf8.h"
 
@@ -37,11 +38,15 @@ std::vector<ChatMessage> messages_to_send(const Chat& chat, const DataFile& data
     const std::string instructions(trim_white_space(chat.system_prompt.value_or(data.system_prompt)));
     if (!instructions.empty()) messages.push_back(ChatMessage{"system", instructions});
     for (const Message* message : kept) {
-        const std::string role = message->role == Role::User ? "user" : "assistant";
+        const bool user = message->role == Role::User;
+        const std::string role = user ? "user" : "assistant";
+        // The thoughts of earlier replies stay behind, as reasoning models' own chat templates leave them.
+        const std::string_view content = user ? std::string_view(message->content) : answer_text(message->content);
         if (!messages.empty() && messages.back().role == role) {
-            messages.back().content += "\n\n" + message->content;
+            messages.back().content += "\n\n";
+            messages.back().content += content;
         } else {
-            messages.push_back(ChatMessage{role, message->content});
+            messages.push_back(ChatMessage{role, std::string(content)});
         }
     }
     if (regenerate && !messages.empty() && messages.back().role == "assistant") messages.pop_back();
@@ -112,14 +117,16 @@ void take_reply_text(App& app, std::uint64_t job_number, PendingReplyText& pendi
     const std::optional<std::size_t> index = chat_waiting_for(app, job_number);
     // Taken even when nobody waits, so that a reply being dropped does not pile up its text.
     std::string taken;
-    pending.take(taken);
+    std::string thinking;
+    pending.take(taken, thinking);
     if (!index) return;
-    std::string& text = app.open_chats[*index].reply->text;
-    if (text.empty()) {
-        text = std::move(taken);
+    ArrivingReply& reply = *app.open_chats[*index].reply;
+    if (reply.text.empty()) {
+        reply.text = std::move(taken);
     } else {
-        text += taken;
+        reply.text += taken;
     }
+    reply.thinking += thinking;
 }
 
 void end_reply(App& app, std::uint64_t job_number, const std::optional<std::string>& error) {
@@ -143,8 +150,11 @@ void finish_reply(App& app, std::size_t index, bool stopped, const std::optional
     // copied on the way.
     std::string kept = std::move(reply.text);
     kept.resize(trim_white_space_end(kept).size());
-    const std::size_t characters = count_characters(kept);
-    if (!kept.empty()) {
+    // Thoughts are not the answer, so they are not counted as its characters.
+    const std::size_t characters = count_characters(answer_text(kept));
+    std::string thinking(trim_white_space(reply.thinking));
+    // A reply stopped while the model still thought is kept for its thoughts.
+    if (!kept.empty() || !thinking.empty()) {
         if (reply.regenerate && reply.replaces && *reply.replaces < open.chat.messages.size()) {
             open.chat.messages.erase(open.chat.messages.begin() + static_cast<std::ptrdiff_t>(*reply.replaces));
         }
@@ -152,6 +162,7 @@ void finish_reply(App& app, std::size_t index, bool stopped, const std::optional
         message.model = reply.model;
         message.server = reply.server_id;
         message.stopped = stopped || error.has_value();
+        message.thinking = std::move(thinking);
         open.dirty = true;
     }
     if (error) open.last_error = *error;

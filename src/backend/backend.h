@@ -45,6 +45,9 @@ using ModelList = std::vector<std::string>;
 // piece arrives. The view is only valid during the call.
 using OnText = std::function<void(std::string_view piece)>;
 
+// Does nothing with a piece: for callers that want no reasoning.
+const OnText& ignore_pieces();
+
 class Backend {
 public:
     virtual ~Backend() = default;
@@ -59,6 +62,18 @@ public:
                                                  const RequestOptions& options,
                                                  std::shared_ptr<CancelHandle> cancel,
                                                  const OnText& on_text) const = 0;
+
+    // The same, also passing the pieces of the model's reasoning, which reasoning models send
+    // beside the text, to on_thinking as they arrive (before the text of the same answer). A
+    // backend that reads no reasoning passes the text alone.
+    virtual Result<void, RequestError> send_chat_thinking(const Server& server, std::string_view model,
+                                                          const std::vector<ChatMessage>& messages,
+                                                          const RequestOptions& options,
+                                                          std::shared_ptr<CancelHandle> cancel, const OnText& on_text,
+                                                          const OnText& on_thinking) const {
+        (void)on_thinking;
+        return send_chat(server, model, messages, options, std::move(cancel), on_text);
+    }
 };
 
 }  // namespace kelvo

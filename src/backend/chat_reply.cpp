@@ -13,13 +13,14 @@ ReplyOutcome failed(std::string message, bool text_passed = false) {
     return ReplyOutcome{RequestError{std::move(message), std::nullopt}, text_passed};
 }
 
-// Passes pieces on until `limit` bytes of text have gone, the last one cut at a character's start.
+// Passes pieces on until `limit` bytes of text and reasoning together have gone, the last one cut
+// at a character's start.
 class BoundedText {
 public:
-    BoundedText(const OnText& on_text, std::size_t limit) : on_text_(on_text), left_(limit) {}
+    explicit BoundedText(std::size_t limit) : left_(limit) {}
 
-    OnText sink() {
-        return [this](std::string_view piece) {
+    OnText sink(const OnText& target) {
+        return [this, &target](std::string_view piece) {
             if (reached_) return;
             if (piece.size() > left_) {
                 std::size_t cut = left_;
@@ -28,13 +29,12 @@ public:
                 reached_ = true;
             }
             left_ -= piece.size();
-            if (!piece.empty()) on_text_(piece);
+            if (!piece.empty()) target(piece);
         };
     }
     bool reached() const { return reached_; }
 
 private:
-    const OnText& on_text_;
     std::size_t left_;
     bool reached_ = false;
 };
@@ -42,6 +42,11 @@ private:
 }  // namespace
 
 ReplyOutcome read_whole_reply(ApiKind api, ResponseBody& body, const CancelHandle& cancel, const OnText& on_text) {
+    return read_whole_reply(api, body, cancel, on_text, ignore_pieces());
+}
+
+ReplyOutcome read_whole_reply(ApiKind api, ResponseBody& body, const CancelHandle& cancel, const OnText& on_text,
+                              const OnText& on_thinking) {
     auto bytes = body.read_up_to(kMaxWholeReplyBytes);
     if (cancel.is_cancelled()) return {};
     if (!bytes) return ReplyOutcome{bytes.failure()};
@@ -51,42 +56,49 @@ ReplyOutcome read_whole_reply(ApiKind api, ResponseBody& body, const CancelHandl
         return failed("The server answered, but not with JSON (" + json_error_position(parsed.error()) + ").");
     }
     if (auto error = carried_error(parsed.value())) return failed(std::move(*error));
+    if (const std::string_view thinking = reply_thinking(api, parsed.value()); !thinking.empty()) on_thinking(thinking);
     on_text(reply_text(api, parsed.value()));
     return ReplyOutcome{{}, true};
 }
 
 ReplyOutcome read_streamed_reply(ApiKind api, ResponseBody& body, const CancelHandle& cancel,
-                                 const OnText& give_text) {
+                                 const OnText& on_text) {
+    return read_streamed_reply(api, body, cancel, on_text, ignore_pieces());
+}
+
+ReplyOutcome read_streamed_reply(ApiKind api, ResponseBody& body, const CancelHandle& cancel,
+                                 const OnText& give_text, const OnText& give_thinking) {
     StreamLines lines(body);
     ReplyStream stream(api);
-    BoundedText bounded(give_text, kMaxWholeReplyBytes);
-    const OnText on_text = bounded.sink();
+    BoundedText bounded(kMaxWholeReplyBytes);
+    const OnText on_text = bounded.sink(give_text);
+    const OnText on_thinking = bounded.sink(give_thinking);
     for (;;) {
         auto line = lines.next();
         if (!line) {
             if (cancel.is_cancelled()) return {};
-            stream.end(on_text);
-            return ReplyOutcome{line.failure(), stream.text_passed()};
+            stream.end(on_text, on_thinking);
+            return ReplyOutcome{line.failure(), stream.anything_passed()};
         }
         if (!*line) break;
         if ((*line)->empty()) continue;
-        switch (stream.take_line(**line, on_text)) {
+        switch (stream.take_line(**line, on_text, on_thinking)) {
             case ReplyStream::Step::Continue:
                 break;
             case ReplyStream::Step::Complete:
-                return ReplyOutcome{{}, stream.text_passed()};
+                return ReplyOutcome{{}, stream.anything_passed()};
             case ReplyStream::Step::Failed:
                 if (cancel.is_cancelled()) return {};
-                stream.end(on_text);
-                return failed(stream.failure(), stream.text_passed());
+                stream.end(on_text, on_thinking);
+                return failed(stream.failure(), stream.anything_passed());
         }
-        if (cancel.is_cancelled()) return ReplyOutcome{{}, stream.text_passed()};
+        if (cancel.is_cancelled()) return ReplyOutcome{{}, stream.anything_passed()};
         if (bounded.reached()) return failed(kReplyTooLong, true);
     }
-    if (cancel.is_cancelled()) return ReplyOutcome{{}, stream.text_passed()};
-    stream.end(on_text);
-    if (stream.finish_noted()) return ReplyOutcome{{}, stream.text_passed()};
-    return failed(kReplyEndedEarly, stream.text_passed());
+    if (cancel.is_cancelled()) return ReplyOutcome{{}, stream.anything_passed()};
+    stream.end(on_text, on_thinking);
+    if (stream.finish_noted()) return ReplyOutcome{{}, stream.anything_passed()};
+    return failed(kReplyEndedEarly, stream.anything_passed());
 }
 
 }  // namespace kelvo

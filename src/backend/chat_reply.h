@@ -18,15 +18,20 @@ inline constexpr const char* kReplyTooLong =
 // What came of reading a reply. A stop through the cancel handle counts as success.
 struct ReplyOutcome {
     Result<void, RequestError> result;
-    bool text_passed = false;  // on_text got some text: the failure is not about the dialect
+    bool text_passed = false;  // some text or reasoning passed on: the failure is not about the dialect
 };
 
-// The whole body as one JSON answer; on_text gets its text once, even when it is empty.
+// The whole body as one JSON answer; on_text gets its text once, even when it is empty, and
+// on_thinking the model's reasoning before it, when the answer carries any.
 ReplyOutcome read_whole_reply(ApiKind api, ResponseBody& body, const CancelHandle& cancel, const OnText& on_text);
+ReplyOutcome read_whole_reply(ApiKind api, ResponseBody& body, const CancelHandle& cancel, const OnText& on_text,
+                              const OnText& on_thinking);
 
-// The body as a stream of lines; on_text gets each piece as soon as its line is in, up to
-// kMaxWholeReplyBytes of text in all.
+// The body as a stream of lines; on_text gets each piece as soon as its line is in, and
+// on_thinking each piece of the model's reasoning, up to kMaxWholeReplyBytes of both in all.
 ReplyOutcome read_streamed_reply(ApiKind api, ResponseBody& body, const CancelHandle& cancel,
                                  const OnText& on_text);
+ReplyOutcome read_streamed_reply(ApiKind api, ResponseBody& body, const CancelHandle& cancel,
+                                 const OnText& on_text, const OnText& on_thinking);
 
 }  // namespace kelvo

@@ -14,15 +14,15 @@ namespace {
 
 ReplyOutcome exchange_chat(const Server& server, std::string_view model, const std::vector<ChatMessage>& messages,
                            const RequestOptions& options, const std::shared_ptr<CancelHandle>& cancel,
-                           const OnText& on_text) {
+                           const OnText& on_text, const OnText& on_thinking) {
     const auto address = parse_server_address(server.url);
     if (!address) return ReplyOutcome{RequestError{address.error(), std::nullopt}};
     const std::string body = chat_request_body(server.api, model, messages, options);
     auto response = send_request(server, *address, "POST", chat_path(server.api), body, options.timeout, cancel);
     if (!response) return ReplyOutcome{response.failure()};
     if (auto status = check_status(*response); !status) return ReplyOutcome{status.failure()};
-    return options.stream ? read_streamed_reply(server.api, response->body, *cancel, on_text)
-                          : read_whole_reply(server.api, response->body, *cancel, on_text);
+    return options.stream ? read_streamed_reply(server.api, response->body, *cancel, on_text, on_thinking)
+                          : read_whole_reply(server.api, response->body, *cancel, on_text, on_thinking);
 }
 
 }  // namespace
@@ -37,8 +37,16 @@ Result<void, RequestError> HttpBackend::send_chat(const Server& server, std::str
                                                   const std::vector<ChatMessage>& messages,
                                                   const RequestOptions& options, std::shared_ptr<CancelHandle> cancel,
                                                   const OnText& on_text) const {
+    return send_chat_thinking(server, model, messages, options, std::move(cancel), on_text, ignore_pieces());
+}
+
+Result<void, RequestError> HttpBackend::send_chat_thinking(const Server& server, std::string_view model,
+                                                           const std::vector<ChatMessage>& messages,
+                                                           const RequestOptions& options,
+                                                           std::shared_ptr<CancelHandle> cancel,
+                                                           const OnText& on_text, const OnText& on_thinking) const {
     if (!cancel) cancel = std::make_shared<CancelHandle>();
-    ReplyOutcome outcome = exchange_chat(server, model, messages, options, cancel, on_text);
+    ReplyOutcome outcome = exchange_chat(server, model, messages, options, cancel, on_text, on_thinking);
     if (outcome.result.ok() || cancel->is_cancelled()) return {};
     if (outcome.text_passed) return outcome.result;
     return check_wrong_dialect(server, outcome.result.failure());

@@ -13,6 +13,11 @@ public:
     Result<void, RequestError> send_chat(const Server& server, std::string_view model,
                                          const std::vector<ChatMessage>& messages, const RequestOptions& options,
                                          std::shared_ptr<CancelHandle> cancel, const OnText& on_text) const override;
+
+    Result<void, RequestError> send_chat_thinking(const Server& server, std::string_view model,
+                                                  const std::vector<ChatMessage>& messages,
+                                                  const RequestOptions& options, std::shared_ptr<CancelHandle> cancel,
+                                                  const OnText& on_text, const OnText& on_thinking) const override;
 };
 
 }  // namespace kelvo

@@ -1,5 +1,7 @@
 #include "backend/reply_json.h"
 
+#include <initializer_list>
+
 #include "text/utf8.h"
 
 namespace kelvo {
@@ -20,7 +22,30 @@ const JsonValue* first_choice(const JsonValue& value) {
     return first.is_object() ? &first : nullptr;
 }
 
+// The string member of an object member that is itself an object, or nullptr.
+const JsonValue* string_in(const JsonValue& value, std::string_view holder_name, std::string_view member) {
+    const JsonValue* holder = get(value, holder_name);
+    if (holder == nullptr || !holder->is_object()) return nullptr;
+    const JsonValue* string = get(*holder, member);
+    return string != nullptr && string->is_string() ? string : nullptr;
+}
+
 }  // namespace
+
+std::string_view reply_thinking(ApiKind api, const JsonValue& value) {
+    if (api == ApiKind::Ollama) {
+        const JsonValue* thinking = string_in(value, "message", "thinking");
+        return thinking != nullptr ? std::string_view(thinking->as_string()) : std::string_view();
+    }
+    const JsonValue* choice = first_choice(value);
+    if (choice == nullptr) return {};
+    for (const std::string_view holder : {"delta", "message"}) {
+        for (const std::string_view member : {"reasoning_content", "reasoning"}) {
+            if (const JsonValue* thinking = string_in(*choice, holder, member)) return thinking->as_string();
+        }
+    }
+    return {};
+}
 
 std::string_view reply_text(ApiKind api, const JsonValue& value) {
     if (api == ApiKind::Ollama) {

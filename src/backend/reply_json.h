@@ -20,6 +20,11 @@ inline constexpr std::size_t kMaxErrorTextCharacters = 400;
 // else text. Ollama: message.content.
 std::string_view reply_text(ApiKind api, const JsonValue& value);
 
+// The piece of the model's reasoning an answer carries beside the text, empty when it carries none;
+// a view into value. OpenAI-compatible: the first element of choices, then in its delta, else
+// its message, the string reasoning_content, else reasoning. Ollama: message.thinking.
+std::string_view reply_thinking(ApiKind api, const JsonValue& value);
+
 // OpenAI-compatible: the first choice has a finish_reason that is not null.
 bool reply_finished(const JsonValue& value);
 

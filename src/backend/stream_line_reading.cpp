@@ -39,13 +39,35 @@ std::optional<Span> string_at(Scanner& scanner, std::size_t position) {
     return span;
 }
 
-// The content string of the object at position, when it is an object that has one.
-std::optional<Span> content_at(Scanner& scanner, std::size_t position) {
-    if (position == kAbsent || scanner.at(position) != '{') return std::nullopt;
-    static constexpr std::string_view kNames[] = {"content"};
-    std::size_t found[1];
+// The strings that matter in the object at position (a delta or a message): its content and the
+// reasoning beside it, under any of the names servers give it.
+struct HolderStrings {
+    std::optional<Span> content;
+    std::optional<Span> thinking;
+};
+
+HolderStrings holder_strings(Scanner& scanner, std::size_t position) {
+    HolderStrings strings;
+    if (position == kAbsent || scanner.at(position) != '{') return strings;
+    static constexpr std::string_view kNames[] = {"content", "reasoning_content", "reasoning"};
+    std::size_t found[3];
     find_members(scanner, position, kNames, found);
-    return string_at(scanner, found[0]);
+    strings.content = string_at(scanner, found[0]);
+    strings.thinking = string_at(scanner, found[1]);
+    if (!strings.thinking) strings.thinking = string_at(scanner, found[2]);
+    return strings;
+}
+
+// Ollama's message: the reasoning is its thinking.
+HolderStrings ollama_message_strings(Scanner& scanner, std::size_t position) {
+    HolderStrings strings;
+    if (position == kAbsent || scanner.at(position) != '{') return strings;
+    static constexpr std::string_view kNames[] = {"content", "thinking"};
+    std::size_t found[2];
+    find_members(scanner, position, kNames, found);
+    strings.content = string_at(scanner, found[0]);
+    strings.thinking = string_at(scanner, found[1]);
+    return strings;
 }
 
 // The text of a string value with its escapes undone, lone surrogate halves kept for joining.
@@ -77,6 +99,7 @@ StreamLineReading read_stream_line_fully(ApiKind api, std::string_view json_text
         return reading;
     }
     reading.text = reply_text(api, value);
+    reading.thinking = reply_thinking(api, value);
     if (api == ApiKind::OpenAI) {
         reading.finished = reply_finished(value);
     } else {
@@ -89,6 +112,7 @@ const StreamLineReading& StreamLineReader::read(std::string_view json_text) {
     reading_.json = false;
     reading_.error.reset();
     reading_.text.clear();
+    reading_.thinking.clear();
     reading_.finished = false;
     reading_.done = false;
     if (!shape_ || !read_like_shape(json_text)) scan(json_text);
@@ -99,9 +123,10 @@ const StreamLineReading& StreamLineReader::read(std::string_view json_text) {
 // values are proper JSON strings, is JSON of the same build: it says what that line said, with
 // its own text.
 bool StreamLineReader::read_like_shape(std::string_view json_text) {
-    std::optional<Span> text;
-    if (!match_changing(json_text, text) && !match_each(json_text, text)) return false;
-    if (text && !string_text(json_text, *text, reading_.text)) return false;
+    ReadSpans spans;
+    if (!match_changing(json_text, spans) && !match_each(json_text, spans)) return false;
+    if (spans.text && !string_text(json_text, *spans.text, reading_.text)) return false;
+    if (spans.thinking && !string_text(json_text, *spans.thinking, reading_.thinking)) return false;
     reading_.json = true;
     reading_.finished = shape_->finished;
     reading_.done = shape_->done;
@@ -117,8 +142,17 @@ bool same_bytes(std::string_view line, std::size_t at, const std::string& model,
 
 }  // namespace
 
+void StreamLineReader::note_span(std::size_t k, const Span& span, ReadSpans& spans) const {
+    if (shape_->text_string == k) spans.text = span;
+    if (shape_->thinking_string == k) spans.thinking = span;
+}
+
+bool StreamLineReader::is_read_string(std::size_t k) const {
+    return shape_->text_string == k || shape_->thinking_string == k;
+}
+
 // The usual case: the strings that changed before are proper strings, everything else is as it was.
-bool StreamLineReader::match_changing(std::string_view json_text, std::optional<Span>& text) const {
+bool StreamLineReader::match_changing(std::string_view json_text, ReadSpans& spans) const {
     const Shape& shape = *shape_;
     std::size_t at = 0;
     std::size_t shape_at = 0;
@@ -129,7 +163,7 @@ bool StreamLineReader::match_changing(std::string_view json_text, std::optional<
         Span span{at, at, false};
         if (!json_scan::scan_string_content(json_text.data(), json_text.size(), at, span.escaped)) return false;
         span.end = at;
-        if (shape.text_string == k) text = span;
+        note_span(k, span, spans);
         shape_at = model.end;
     }
     const std::size_t rest = shape.bytes.size() - shape_at;
@@ -138,7 +172,7 @@ bool StreamLineReader::match_changing(std::string_view json_text, std::optional<
 
 // String by string: each as it was, or the bytes up to it as they were and a proper string there,
 // which then counts as changing.
-bool StreamLineReader::match_each(std::string_view json_text, std::optional<Span>& text) {
+bool StreamLineReader::match_each(std::string_view json_text, ReadSpans& spans) {
     Shape& shape = *shape_;
     std::vector<std::size_t> changing;
     std::size_t at = 0;
@@ -146,7 +180,7 @@ bool StreamLineReader::match_each(std::string_view json_text, std::optional<Span
     for (std::size_t k = 0; k < shape.strings.size(); ++k) {
         const Span& model = shape.strings[k];
         Span span;
-        if (shape.text_string != k && same_bytes(json_text, at, shape.bytes, shape_at, model.end - shape_at)) {
+        if (!is_read_string(k) && same_bytes(json_text, at, shape.bytes, shape_at, model.end - shape_at)) {
             at += model.end - shape_at;
         } else {
             if (!same_bytes(json_text, at, shape.bytes, shape_at, model.start - shape_at)) return false;
@@ -156,7 +190,7 @@ bool StreamLineReader::match_each(std::string_view json_text, std::optional<Span
             span.end = at;
             changing.push_back(k);
         }
-        if (shape.text_string == k) text = span;
+        note_span(k, span, spans);
         shape_at = model.end;
     }
     const std::size_t rest = shape.bytes.size() - shape_at;
@@ -197,8 +231,11 @@ void StreamLineReader::scan(std::string_view json_text) {
 
     Shape shape;
     std::optional<Span> text;
+    std::optional<Span> thinking;
     if (api_ == ApiKind::Ollama) {
-        text = content_at(scanner, found[1]);
+        const HolderStrings message = ollama_message_strings(scanner, found[1]);
+        text = message.content;
+        thinking = message.thinking;
         shape.done = scanner.at(found[2]) == 't';  // only true starts with t
     } else if (const std::size_t choices = found[1]; choices != kAbsent && scanner.at(choices) == '[') {
         // The first choice, when it is an object.
@@ -211,13 +248,16 @@ void StreamLineReader::scan(std::string_view json_text) {
             static constexpr std::string_view kChoiceNames[] = {"delta", "message", "text", "finish_reason"};
             std::size_t member[4];
             find_members(scanner, first, kChoiceNames, member);
-            text = content_at(scanner, member[0]);
-            if (!text) text = content_at(scanner, member[1]);
+            const HolderStrings delta = holder_strings(scanner, member[0]);
+            const HolderStrings message = holder_strings(scanner, member[1]);
+            text = delta.content ? delta.content : message.content;
             if (!text) text = string_at(scanner, member[2]);
+            thinking = delta.thinking ? delta.thinking : message.thinking;
             shape.finished = member[3] != kAbsent && scanner.at(member[3]) != 'n';
         }
     }
-    if (scanner.verdict() != Verdict::Json || (text && !string_text(json_text, *text, reading_.text))) {
+    if (scanner.verdict() != Verdict::Json || (text && !string_text(json_text, *text, reading_.text)) ||
+        (thinking && !string_text(json_text, *thinking, reading_.thinking))) {
         reading_ = read_stream_line_fully(api_, json_text);
         return;
     }
@@ -225,18 +265,19 @@ void StreamLineReader::scan(std::string_view json_text) {
     reading_.finished = shape.finished;
     reading_.done = shape.done;
 
-    if (text) {
-        for (std::size_t k = 0; k < strings_.size(); ++k) {
-            if (strings_[k].start == text->start) shape.text_string = k;
-        }
-        if (!shape.text_string) {
-            shape_.reset();  // cannot happen: the text is one of the string values
-            return;
-        }
+    for (std::size_t k = 0; k < strings_.size(); ++k) {
+        if (text && strings_[k].start == text->start) shape.text_string = k;
+        if (thinking && strings_[k].start == thinking->start) shape.thinking_string = k;
+    }
+    if ((text && !shape.text_string) || (thinking && !shape.thinking_string)) {
+        shape_.reset();  // cannot happen: both are among the string values
+        return;
     }
     shape.bytes.assign(json_text);
     shape.strings = strings_;
-    if (shape.text_string) shape.changing.push_back(*shape.text_string);
+    for (std::size_t k = 0; k < strings_.size(); ++k) {
+        if (shape.text_string == k || shape.thinking_string == k) shape.changing.push_back(k);
+    }
     shape_ = std::move(shape);
 }
 

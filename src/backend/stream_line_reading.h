@@ -20,6 +20,7 @@ struct StreamLineReading {
     std::optional<std::string> error;  // the error text, when the error member is not null
     std::string text;                  // the reply text, empty when there is none; lone surrogate
                                        // halves in it are kept for SurrogateHalves to join
+    std::string thinking;              // the model's reasoning beside the text, kept the same way
     bool finished = false;             // OpenAI-compatible: the first choice has a finish_reason
     bool done = false;                 // Ollama: done is true
 
@@ -44,16 +45,24 @@ private:
         std::string bytes;
         std::vector<json_scan::Span> strings;
         std::optional<std::size_t> text_string;
-        // The strings that changed from line to line so far (the text always counts): only they
-        // are scanned, the rest is compared as it was.
+        std::optional<std::size_t> thinking_string;
+        // The strings that changed from line to line so far (the text and the thinking always
+        // count), in order: only they are scanned, the rest is compared as it was.
         std::vector<std::size_t> changing;
         bool finished = false;
         bool done = false;
     };
 
     bool read_like_shape(std::string_view json_text);
-    bool match_changing(std::string_view json_text, std::optional<json_scan::Span>& text) const;
-    bool match_each(std::string_view json_text, std::optional<json_scan::Span>& text);
+    // The spans of the strings read from a line: its text and its thinking.
+    struct ReadSpans {
+        std::optional<json_scan::Span> text;
+        std::optional<json_scan::Span> thinking;
+    };
+    void note_span(std::size_t k, const json_scan::Span& span, ReadSpans& spans) const;
+    bool is_read_string(std::size_t k) const;
+    bool match_changing(std::string_view json_text, ReadSpans& spans) const;
+    bool match_each(std::string_view json_text, ReadSpans& spans);
     void scan(std::string_view json_text);
 
     ApiKind api_;

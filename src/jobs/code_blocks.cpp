@@ -1,6 +1,7 @@
 #include "jobs/code_blocks.h"
 
 #include "jobs/code_fences.h"
+#include "store/thoughts.h"
 
 namespace kelvo {
 
@@ -9,7 +10,8 @@ std::vector<CodeBlock> chat_code_blocks(const Chat& chat) {
     for (std::size_t i = 0; i < chat.messages.size(); ++i) {
         const Message& message = chat.messages[i];
         if (message.role != Role::Assistant) continue;
-        for (MessageSegment& segment : split_code_fences(message.content)) {
+        // Code in a reply's thoughts is not part of its answer.
+        for (MessageSegment& segment : split_code_fences(answer_text(message.content))) {
             if (segment.is_code()) blocks.push_back({std::move(segment.language), std::move(segment.text), i});
         }
     }

@@ -17,7 +17,8 @@ struct CodeBlock {
     std::size_t message = 0;  // index of the reply it came from
 };
 
-// The blocks of the assistant messages, in message order; the user's own code does not count.
+// The blocks of the assistant messages, in message order; the user's own code does not count, nor
+// does code in a reply's thoughts.
 std::vector<CodeBlock> chat_code_blocks(const Chat& chat);
 
 }  // namespace kelvo

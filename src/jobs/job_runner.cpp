@@ -58,7 +58,10 @@ void JobRunner::start_reply(const Server& server, std::string model, std::vector
             const auto on_text = [&](std::string_view piece) {
                 if (pending->add(piece)) events->send(ReplyText{std::string(), job_number, pending});
             };
-            auto sent = backend->send_chat(server, model, messages, options, cancel, on_text);
+            const auto on_thinking = [&](std::string_view piece) {
+                if (pending->add_thinking(piece)) events->send(ReplyText{std::string(), job_number, pending});
+            };
+            auto sent = backend->send_chat_thinking(server, model, messages, options, cancel, on_text, on_thinking);
             if (sent) {
                 events->send(ReplyDone{job_number});
             } else {

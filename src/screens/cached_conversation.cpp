@@ -5,6 +5,7 @@
 
 #include "jobs/code_fences.h"
 #include "screens/conversation_lines.h"
+#include "store/thoughts.h"
 
 namespace kelvo {
 namespace {
@@ -21,6 +22,7 @@ std::size_t fingerprint(const Message& message) {
     mix(seed, message.model ? text_hash(*message.model) : 1);
     mix(seed, message.server ? text_hash(*message.server) : 1);
     mix(seed, message.stopped ? 1 : 0);
+    mix(seed, text_hash(message.thinking));
     return seed;
 }
 
@@ -50,6 +52,7 @@ bool update_messages(ConversationCache& cache, const Chat& chat, const ArrivingR
                      const std::vector<Server>& servers, const FormatOptions& options) {
     const std::optional<std::size_t> hidden = reply != nullptr ? reply->replaces : std::nullopt;
     const bool same_key = cache.width == options.width && cache.unicode == options.unicode &&
+                          cache.show_thoughts == options.show_thoughts &&
                           same_server_names(cache.server_names, servers);
     if (same_key && !cache.recheck && cache.messages.size() == chat.messages.size() && cache.hidden == hidden) {
         return false;
@@ -59,6 +62,7 @@ bool update_messages(ConversationCache& cache, const Chat& chat, const ArrivingR
         cache.message_lines = 0;
         cache.width = options.width;
         cache.unicode = options.unicode;
+        cache.show_thoughts = options.show_thoughts;
         cache.server_names = server_names(servers);
     }
     cache.hidden = hidden;
@@ -149,33 +153,52 @@ void update_reply(ConversationCache& cache, const ArrivingReply* reply, bool mes
         cache.lines.resize(cache.message_lines);
         return;
     }
+    const ArrivingParts parts = arriving_parts(*reply);
+    const std::size_t thoughts_size = parts.apart.size() + parts.block.size();
     if (messages_changed || !kept.active || kept.job_number != reply->job_number ||
-        !reply->text.starts_with(kept.scanned)) {
+        !parts.answer.starts_with(kept.scanned) || kept.thoughts_size != thoughts_size) {
         kept = ReplyLines{};
         kept.active = true;
         kept.job_number = reply->job_number;
         kept.next_block = cache.next_block;
+        kept.thoughts_size = thoughts_size;
     }
-    scan_reply(kept, reply->text);
 
     const std::size_t header = cache.message_lines;
-    cache.lines.resize(header + 1 + kept.kept_lines);
-    const std::string_view text = reply->text;
+    if (parts.phase != ArrivingParts::Phase::Answering) {
+        cache.lines.resize(header);
+        cache.lines.push_back(reply_header(*reply, options));
+        if (parts.phase == ArrivingParts::Phase::Waiting) {
+            cache.lines.push_back(thinking_line(options));
+        } else {
+            cache.lines.push_back(thinking_progress_line(joined_thoughts(parts.apart, parts.block), options));
+        }
+        cache.lines.emplace_back();
+        return;
+    }
+    if (!kept.thoughts_placed) {
+        // Once the answer has begun the thoughts rarely change: their lines are made once.
+        cache.lines.resize(header + 1);
+        format_thoughts(joined_thoughts(parts.apart, parts.block), options, cache.lines);
+        kept.thought_lines = cache.lines.size() - header - 1;
+        kept.thoughts_placed = true;
+    }
+    scan_reply(kept, parts.answer);
+
+    const std::size_t first = header + 1 + kept.thought_lines;
+    cache.lines.resize(first + kept.kept_lines);
+    const std::string_view text = parts.answer;
     if (kept.settled > kept.kept) {
         // Without the line feed that ends the part: the text after it starts with the next line.
         format_message_content(text.substr(kept.kept, kept.settled - 1 - kept.kept), Role::Assistant, kept.next_block,
                                options, cache.lines);
         kept.kept = kept.settled;
-        kept.kept_lines = cache.lines.size() - header - 1;
+        kept.kept_lines = cache.lines.size() - first;
     }
     cache.lines[header] = reply_header(*reply, options);
-    if (text.empty()) {
-        cache.lines.push_back(thinking_line(options));
-    } else {
-        int next_block = kept.next_block;
-        format_message_content(text.substr(kept.kept), Role::Assistant, next_block, options, cache.lines);
-        add_reply_cursor(options, cache.lines);
-    }
+    int next_block = kept.next_block;
+    format_message_content(text.substr(kept.kept), Role::Assistant, next_block, options, cache.lines);
+    add_reply_cursor(options, cache.lines);
     cache.lines.emplace_back();
 }
 

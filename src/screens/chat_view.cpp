@@ -73,8 +73,13 @@ int settle_scroll(OpenChat& chat, int line_count, int rows) {
 const std::vector<FormattedLine>& conversation_lines(const App& app, OpenChat& chat, int format_width,
                                                      bool unicode) {
     const ArrivingReply* reply = chat.reply ? &*chat.reply : nullptr;
-    return update_conversation_cache(chat.view_cache, chat.chat, reply, app.data.servers,
-                                     FormatOptions{format_width, unicode});
+    FormatOptions options{format_width, unicode};
+    options.show_thoughts = chat.show_thoughts;
+    if (reply != nullptr) {
+        options.reply_seconds = static_cast<int>(
+            std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - reply->started).count());
+    }
+    return update_conversation_cache(chat.view_cache, chat.chat, reply, app.data.servers, options);
 }
 
 std::string attachment_size_text(std::size_t bytes) {

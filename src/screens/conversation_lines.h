@@ -21,7 +21,13 @@ void format_message_content(std::string_view content, Role role, int& next_block
 // whether it was stopped.
 FormattedLine speaker_line(const Message& message, const std::vector<Server>& servers, const FormatOptions& options);
 
-// Appends a whole message: its speaker line, its content and an empty line.
+// Appends the thoughts of a reply before its answer: nothing for blank thoughts; folded, one dim
+// line "thought for {n} lines"; unfolded, that line and the thoughts, dim, with their code blocks
+// unnumbered, and an empty line.
+void format_thoughts(std::string_view thoughts, const FormatOptions& options, std::vector<FormattedLine>& out);
+
+// Appends a whole message: its speaker line, a reply's thoughts, its content (a reply's answer)
+// and an empty line.
 void format_message(const Message& message, const std::vector<Server>& servers, int& next_block,
                     const FormatOptions& options, std::vector<FormattedLine>& out);
 
@@ -30,6 +36,20 @@ void format_message(const Message& message, const std::vector<Server>& servers, 
 FormattedLine reply_header(const ArrivingReply& reply, const FormatOptions& options);
 FormattedLine thinking_line(const FormatOptions& options);
 void add_reply_cursor(const FormatOptions& options, std::vector<FormattedLine>& out);
+
+// Where an arriving reply stands: nothing yet; thinking (reasoning has come, no answer yet); or
+// answering, with its thoughts so far and the answer.
+struct ArrivingParts {
+    enum class Phase { Waiting, Thinking, Answering };
+    Phase phase = Phase::Waiting;
+    std::string_view apart;   // reasoning received apart from the text
+    std::string_view block;   // the inside of the text's thoughts block
+    std::string_view answer;  // empty until answering
+};
+ArrivingParts arriving_parts(const ArrivingReply& reply);
+
+// While thinking: "thinking… {seconds}s" and the newest line of the thoughts, cut to the width.
+FormattedLine thinking_progress_line(std::string_view thoughts, const FormatOptions& options);
 
 // Appends the arriving reply: header, the text so far with its cursor (or the thinking line) and
 // an empty line.

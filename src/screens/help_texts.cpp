@@ -25,6 +25,7 @@ constexpr HelpRow kChatPage[] = {
     {"a", "Attach text files to your next message (opens the file browser)."},
     {"c", "The code blocks in this chat: read, copy, save, run."},
     {"y", "Copy the last reply to the clipboard."},
+    {"z", "Unfold or fold the thoughts of reasoning models' replies in this chat."},
     {"w", "Save everything now."},
     {"Up Down  PgUp PgDn", "Scroll the conversation; End goes back to the newest text."},
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "screens/frame_parts.h"
+#include "store/thoughts.h"
 #include "text/width.h"
 
 namespace kelvo {
@@ -17,6 +18,14 @@ KeyEvent ch(char32_t c) { return KeyEvent::character(c); }
 KeyEvent enter() { return KeyEvent::named(KeyKind::Enter); }
 
 bool writing(const App& app) { return app.page == Page::Chat && app.editing; }
+
+bool chat_has_thoughts(const OpenChat& open) {
+    if (open.reply && (!open.reply->thinking.empty() || split_thoughts(open.reply->text).has_block)) return true;
+    for (const Message& message : open.chat.messages) {
+        if (has_thoughts(message)) return true;
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -33,9 +42,21 @@ std::vector<Hint> page_hints(const App& app) {
                         {"Ctrl-F", "attach", KeyEvent::ctrl('f')},
                         {"Esc", "leave", KeyEvent::named(KeyKind::Esc)}};
             }
-            return {{"Enter", "write", enter()}, {"n", "new", ch('n')},    {"e", "details", ch('e')},
-                    {"x", "export", ch('x')},    {"c", "code", ch('c')},   {"u", "undo", ch('u')},
-                    {"a", "attach", ch('a')},    {"d", "close", ch('d')},  {"v", "next chat", ch('v')}};
+            {
+                std::vector<Hint> hints = {{"Enter", "write", enter()}, {"n", "new", ch('n')},
+                                           {"e", "details", ch('e')},   {"x", "export", ch('x')},
+                                           {"c", "code", ch('c')},      {"u", "undo", ch('u')},
+                                           {"a", "attach", ch('a')},    {"d", "close", ch('d')},
+                                           {"v", "next chat", ch('v')}};
+                // Where there are thoughts to unfold, the key to them comes early; elsewhere last.
+                const Hint thoughts{"z", app.current().show_thoughts ? "fold" : "thoughts", ch('z')};
+                if (chat_has_thoughts(app.current())) {
+                    hints.insert(hints.begin() + 1, thoughts);
+                } else {
+                    hints.push_back(thoughts);
+                }
+                return hints;
+            }
         case Page::Sessions:
             return {{"Enter", "open", enter()}, {"a", "add", ch('a')},     {"e", "edit", ch('e')},
                     {"c", "clone", ch('c')},    {"d", "del", ch('d')},     {"Space", "view", ch(' ')},

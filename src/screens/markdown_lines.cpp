@@ -291,6 +291,8 @@ void format_code_block(const MessageSegment& block, BlockOwner owner, int number
             header += options.unicode ? " \u00B7 " : " - ";
             header += block.language;
         }
+    } else if (owner == BlockOwner::Thoughts) {
+        header += block.language.empty() ? "code" : block.language;
     } else {
         header += block.language.empty() ? "file" : block.language;
     }

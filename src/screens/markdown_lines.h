@@ -14,6 +14,8 @@ namespace kelvo {
 struct FormatOptions {
     int width = 20;        // columns a line may take, its indentation included
     bool unicode = true;   // Unicode marks (bullet, rule, quote bar, ellipsis) or plain ASCII
+    bool show_thoughts = false;  // replies' thoughts drawn whole, not as one line saying how long
+    int reply_seconds = 0;       // how long the arriving reply has been thinking, for its thinking line
 };
 
 // The formatting width for a content area `content_width` columns wide.
@@ -24,8 +26,9 @@ void format_text_segment(std::string_view text, const FormatOptions& options, st
 
 // Appends a code block: a header line and a band of code lines. In a reply the header names the
 // block's number and language; in the user's own message (where attached files arrive as blocks)
-// it names the language or "file", and a block of more than 10 lines shows only its first 8.
-enum class BlockOwner : unsigned char { User, Assistant };
+// it names the language or "file", and a block of more than 10 lines shows only its first 8. In
+// a reply's thoughts it names the language or "code", unnumbered.
+enum class BlockOwner : unsigned char { User, Assistant, Thoughts };
 void format_code_block(const MessageSegment& block, BlockOwner owner, int number, const FormatOptions& options,
                        std::vector<FormattedLine>& out);
 

@@ -23,6 +23,8 @@ struct Message {
     std::optional<std::string> model;   // for a reply: the model that wrote it
     std::optional<std::string> server;  // for a reply: the id of the server that answered
     bool stopped = false;               // the reply was stopped or cut off
+    std::string thinking;               // for a reply: the reasoning its server sent apart from
+                                        // the text (the "thinking" member); empty: none
     JsonValue extra = JsonValue::object();  // the entry as read (for Other: the whole value)
 };
 

@@ -12,7 +12,7 @@ namespace {
 // from its fields, in the order it puts them. Such an entry is dropped once read: writing gives
 // the same bytes without it, and a long chat then takes half the memory.
 bool written_back_whole(const JsonValue& entry, const Message& message) {
-    std::array<std::string_view, 6> order{};
+    std::array<std::string_view, 7> order{};
     std::size_t count = 0;
     order[count++] = "role";
     order[count++] = "content";
@@ -20,6 +20,7 @@ bool written_back_whole(const JsonValue& entry, const Message& message) {
     if (message.model) order[count++] = "model";
     if (message.server) order[count++] = "server";
     if (message.stopped) order[count++] = "stopped";
+    if (!message.thinking.empty()) order[count++] = "thinking";
     std::size_t next = 0;
     for (const JsonMember& member : entry.as_object()) {
         if (member.key == "stopped" && !message.stopped) continue;  // never written back
@@ -142,10 +143,16 @@ private:
             if (std::string_view(key) == "model") message.model = value->as_string();
             if (std::string_view(key) == "server") message.server = value->as_string();
         }
+        // Any value is allowed, as for every member the program does not read; only a text is
+        // taken as the reply's thoughts.
+        JsonValue* thinking = get(object, "thinking");
+        if (thinking != nullptr && thinking->is_string()) message.thinking = thinking->as_string();
         if (written_back_whole(message.extra, message)) {
             message.extra = JsonValue::object();
         } else {
-            std::string().swap(content->as_string());  // the member keeps its place for writing back
+            // The members keep their places for writing back.
+            std::string().swap(content->as_string());
+            if (!message.thinking.empty()) std::string().swap(thinking->as_string());
         }
         return message;
     }

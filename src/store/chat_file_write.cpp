@@ -143,13 +143,15 @@ void write_message(std::string& out, const Message& message) {
         append_pretty_at(out, message.extra, 2);
         return;
     }
-    const std::array<WrittenMember, 6> written = {
+    const std::array<WrittenMember, 7> written = {
         text_member("role", message.role == Role::User ? "user" : "assistant"),
         text_member("content", message.content),
         text_member("time", message.time),
         message.model ? text_member("model", *message.model) : removed_member("model"),
         message.server ? text_member("server", *message.server) : removed_member("server"),
         message.stopped ? literal_member("stopped", "true") : removed_member("stopped"),
+        // Without thoughts of its own, whatever the file held under the name stays as it was.
+        message.thinking.empty() ? kept_member("thinking") : text_member("thinking", message.thinking),
     };
     ObjectWriter writer(out, 2);
     write_members(writer, members_of(message.extra), written, [](std::size_t, ObjectWriter&) { return false; });
@@ -193,7 +195,7 @@ std::string write_chat(const Chat& chat) {
     };
 
     std::size_t size = 256;
-    for (const Message& message : chat.messages) size += message.content.size() + 160;
+    for (const Message& message : chat.messages) size += message.content.size() + message.thinking.size() + 160;
     std::string out;
     out.reserve(size);
     ObjectWriter writer(out, 0);
