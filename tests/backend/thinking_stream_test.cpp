@@ -117,7 +117,7 @@ TEST(ThinkingStream, AWholeReplyGivesItsReasoningFirst) {
     }
 }
 
-std::string describe(const StreamLineReading& reading) {
+std::string describe_thinking(const StreamLineReading& reading) {
     if (!reading.json) return "not JSON";
     std::string text = "text \"" + reading.text + "\", thinking \"" + reading.thinking + "\"";
     if (reading.error) text += ", error \"" + *reading.error + "\"";
@@ -147,9 +147,9 @@ TEST(ThinkingStream, LinesSayWhatTheyThink) {
         {ApiKind::Ollama, R"({"message":{"reasoning_content":"no"},"done":true})", "text \"\", thinking \"\", done"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(describe(read_stream_line_fully(c.api, c.line)), c.meaning) << c.line;
+        EXPECT_EQ(describe_thinking(read_stream_line_fully(c.api, c.line)), c.meaning) << c.line;
         StreamLineReader reader(c.api);
-        EXPECT_EQ(describe(reader.read(c.line)), c.meaning) << c.line;
+        EXPECT_EQ(describe_thinking(reader.read(c.line)), c.meaning) << c.line;
     }
 }
 
@@ -176,7 +176,7 @@ TEST(ThinkingStream, QuickReadingOfReasoningAgreesWithTheFullReader) {
         StreamLineReader reader(api);
         for (int round = 0; round < 2; ++round) {
             for (const std::string& line : lines) {
-                EXPECT_EQ(describe(reader.read(line)), describe(read_stream_line_fully(api, line))) << line;
+                EXPECT_EQ(describe_thinking(reader.read(line)), describe_thinking(read_stream_line_fully(api, line))) << line;
             }
         }
     }
@@ -206,9 +206,9 @@ TEST(ThinkingStream, QuickReadingAgreesOnEveryVariantOfAReasoningLine) {
             for (const std::string& variant : variants) {
                 const StreamLineReading expected = read_stream_line_fully(api, variant);
                 StreamLineReader fresh(api);
-                ASSERT_EQ(describe(fresh.read(variant)), describe(expected)) << variant;
+                ASSERT_EQ(describe_thinking(fresh.read(variant)), describe_thinking(expected)) << variant;
                 primed.read(seed);
-                ASSERT_EQ(describe(primed.read(variant)), describe(expected)) << "after the seed: " << variant;
+                ASSERT_EQ(describe_thinking(primed.read(variant)), describe_thinking(expected)) << "after the seed: " << variant;
                 ++compared;
             }
         }
