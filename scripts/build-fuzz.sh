@@ -6,9 +6,8 @@
 # The sources of the layers the targets read with are compiled once, with the fuzzer's
 # instrumentation, into build-fuzz/libkelvo_fuzz.a; an object is rebuilt when its source or any
 # file in src/ is newer. The layers above them are left out: nothing a target calls needs them,
-# and Debian's clang 14 cannot compile some of their C++20: std::source_location (in
-# sys/internal_failure.cpp, used by the session layer alone) and lambdas capturing structured
-# bindings (in store/chat_store.cpp, which no target reads with), so those two are left out too.
+# and Debian's clang 14 cannot compile std::source_location (in sys/internal_failure.cpp, used by
+# the session layer alone), so that file is left out too.
 set -eu
 cd "$(dirname "$0")/.."
 
@@ -20,7 +19,7 @@ JOBS="${JOBS:-2}"
 mkdir -p build-fuzz/obj
 export SAN CXXFLAGS
 LAYERS="text json date sys store http keys ui backend convo"
-LEFT_OUT='^src/(sys/internal_failure|store/chat_store)\.cpp$'
+LEFT_OUT='^src/sys/internal_failure\.cpp$'
 for layer in $LAYERS; do find "src/$layer" -name '*.cpp'; done | grep -Ev "$LEFT_OUT" | xargs -P "$JOBS" -I{} sh -c '
     obj="build-fuzz/obj/$(echo "{}" | sed "s|^src/||; s|/|__|g; s|\.cpp$|.o|")"
     if [ -f "$obj" ] && [ -z "$(find src -newer "$obj" -type f | head -n 1)" ]; then exit 0; fi

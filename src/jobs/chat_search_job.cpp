@@ -1,5 +1,6 @@
 #include "jobs/chat_search_job.h"
 
+#include <map>
 #include <set>
 
 #include "store/chat_file.h"
@@ -76,24 +77,29 @@ void run_chat_search(const ChatSearchRequest& request, const std::function<void(
     SearchReporter reporter(request, report, interval);
     ChatSearchFound& found = reporter.pending();
 
-    std::set<std::string> open_ids;
-    for (const Chat& chat : request.open_chats) open_ids.insert(chat.id);
-    std::size_t saved_only = 0;
-    for (const std::string& id : request.chat_ids) saved_only += open_ids.count(id) == 0 ? 1 : 0;
-    found.chats_total = request.open_chats.size() + saved_only;
+    std::map<std::string, const Chat*> open_by_id;
+    for (const Chat& chat : request.open_chats) open_by_id[chat.id] = &chat;
+    const std::set<std::string> saved_ids(request.chat_ids.begin(), request.chat_ids.end());
+    std::size_t open_only = 0;
+    for (const Chat& chat : request.open_chats) open_only += saved_ids.count(chat.id) == 0 ? 1 : 0;
+    found.chats_total = open_only + saved_ids.size();
 
     const auto full = [&] { return reporter.total_hits() >= kMaxSearchHits; };
     const auto cancelled = [&] { return request.cancelled && request.cancelled->load(); };
 
+    // Open chats never saved are the newest of all; the rest go in the saved chats' order, each
+    // open one as it is on screen rather than as its file holds it.
     for (const Chat& chat : request.open_chats) {
         if (cancelled() || full()) break;
+        if (saved_ids.count(chat.id) != 0) continue;
         search_chat(chat, needle, found.hits);
         reporter.after_chat();
     }
     for (const std::string& id : request.chat_ids) {
         if (cancelled() || full()) break;
-        if (open_ids.count(id) != 0) continue;
-        if (const Chat* kept = request.store.in_memory(id)) {
+        if (const auto open = open_by_id.find(id); open != open_by_id.end()) {
+            search_chat(*open->second, needle, found.hits);
+        } else if (const Chat* kept = request.store.in_memory(id)) {
             search_chat(*kept, needle, found.hits);
         } else if (!search_chat_file(request, id, needle, found.hits)) {
             ++found.unreadable;

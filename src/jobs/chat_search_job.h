@@ -41,8 +41,8 @@ struct ChatSearchFound {
     bool cut = false;  // stopped at kMaxSearchHits
 };
 
-// Searches the open chats first, then the saved chats in the given order (an open chat is
-// searched as it is on screen, not as saved). `report` gets the first match at once, then what
+// Searches open chats that were never saved first, then the saved chats in the given order (an
+// open chat as it is on screen, not as saved). `report` gets the first match at once, then what
 // was found at most every `interval`, and always a last report with done set, unless cancelled.
 void run_chat_search(const ChatSearchRequest& request, const std::function<void(ChatSearchFound)>& report,
                      std::chrono::milliseconds interval = std::chrono::milliseconds(50));

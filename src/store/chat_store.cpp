@@ -105,9 +105,10 @@ ChatListing ChatStore::list(const std::string& now) const {
             }
         }
     }
-    for (const auto& [id, chat] : in_memory_) {
+    for (const auto& kept : in_memory_) {
+        const std::string& id = kept.first;
         std::erase_if(listing.chats, [&](const ChatSummary& summary) { return summary.id == id; });
-        if (conversation_length(chat) > 0) listing.chats.push_back(summarize(chat));
+        if (conversation_length(kept.second) > 0) listing.chats.push_back(summarize(kept.second));
     }
     std::sort(listing.chats.begin(), listing.chats.end(), [](const ChatSummary& a, const ChatSummary& b) {
         if (a.updated != b.updated) return a.updated > b.updated;

@@ -35,7 +35,7 @@ std::vector<std::string> chats_of(const std::vector<ChatSearchFound>& reports) {
     return ids;
 }
 
-TEST(ChatSearchJob, SearchesOpenChatsAsShownThenSavedFilesNewestFirst) {
+TEST(ChatSearchJob, SearchesNewestFirstWithOpenChatsAsShown) {
     testing::TempFolder folder;
     ChatStore store(folder.path(), true, true);
     ASSERT_TRUE(store.save(saved_chat("old", "a Lantern story", "2026-01-01T10:00:00")));
@@ -55,7 +55,9 @@ TEST(ChatSearchJob, SearchesOpenChatsAsShownThenSavedFilesNewestFirst) {
 
     ChatSearchRequest request;
     request.text = "lantern";
-    request.open_chats = {open};
+    // A chat open but never saved comes first.
+    Chat unsaved = saved_chat("unsaved", "lantern light", "2026-03-02T09:00:00");
+    request.open_chats = {open, unsaved};
     request.chat_ids = {"new", "plain", "open", "broken", "old"};
     request.store = store;
     request.now = "2026-03-02T10:00:00";
@@ -63,12 +65,12 @@ TEST(ChatSearchJob, SearchesOpenChatsAsShownThenSavedFilesNewestFirst) {
     const std::vector<ChatSearchFound> reports = run(request);
 
     ASSERT_FALSE(reports.empty());
-    EXPECT_EQ(chats_of(reports), (std::vector<std::string>{"open:1", "open:2", "new:0", "old:0"}));
+    EXPECT_EQ(chats_of(reports), (std::vector<std::string>{"unsaved:0", "new:0", "open:1", "open:2", "old:0"}));
     const ChatSearchFound& last = reports.back();
     EXPECT_TRUE(last.done);
     EXPECT_EQ(last.search_number, 7u);
-    EXPECT_EQ(last.chats_total, 5u);  // the open chat counts once
-    EXPECT_EQ(last.chats_searched, 5u);
+    EXPECT_EQ(last.chats_total, 6u);  // the open chat with a file counts once
+    EXPECT_EQ(last.chats_searched, 6u);
     EXPECT_EQ(last.unreadable, 1u);
     EXPECT_FALSE(last.cut);
 }
