@@ -53,6 +53,7 @@ TEST_F(FindDump, ResultsListEveryMatchingMessageNewestChatFirst) {
     // The same from the message box, and a text that no message holds.
     testing::expect_texts(run("i text:/find\\sLIGHTHOUSE Enter").out, {"3 messages found in 2 chats."});
     testing::expect_texts(run("i text:/find\\slantern Enter").out, {"No message in 2 chats holds \"lantern\"."});
+    testing::expect_texts(run("i text:/find\\slantern Enter Enter").out, {"Nothing to open: no message holds that text."});
 }
 
 TEST_F(FindDump, EnterOpensTheChatScrolledToTheMessageFound) {

@@ -36,7 +36,12 @@ FindResultsOverlay* results(App& app) { return app.overlay.as<FindResultsOverlay
 int hit_count(const App& app) { return static_cast<int>(app.find.hits.size()); }
 
 void open_hit(App& app, std::size_t index) {
-    if (index >= app.find.hits.size()) return;
+    if (index >= app.find.hits.size()) {
+        set_status(app, app.find.searching ? "Nothing found yet; results show here as they are found."
+                                           : "Nothing to open: no message holds that text.",
+                   StatusKind::Notice);
+        return;
+    }
     const ChatSearchHit hit = app.find.hits[index];
     // Opening may fail (nine tabs open, the file gone); the results stay so the status shows why.
     if (!open_saved_chat(app, hit.chat_id)) return;
