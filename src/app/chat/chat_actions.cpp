@@ -6,6 +6,7 @@
 #include "app/code/code_menu.h"
 #include "app/menus.h"
 #include "jobs/code_blocks.h"
+#include "store/thoughts.h"
 
 namespace kelvo {
 
@@ -17,7 +18,8 @@ void copy_last_reply(App& app) {
         set_status(app, "There is no reply to copy yet.", StatusKind::Notice);
         return;
     }
-    copy_to_clipboard(app, last->content, "the last reply");
+    // The answer is what the user asked for; the model's thoughts before it stay behind.
+    copy_to_clipboard(app, answer_text(last->content), "the last reply");
 }
 
 void show_code_blocks(App& app) {

@@ -115,6 +115,13 @@ TEST(CodeCopy, BlocksAndTheLastReplyGoToTheClipboard) {
     }
 }
 
+TEST(CodeCopy, TheLastReplyIsCopiedWithoutItsThoughts) {
+    CodeApp code;
+    code.reply("<think>\nThe user wants a listing.\n</think>\n\nUse ls -l.");
+    press(code.app, "y");
+    EXPECT_EQ(code.app.pending_output, clipboard("Use ls -l."));
+}
+
 TEST(CodeCopy, AnEmptyLastReplyStillWritesTheSequenceAndNoReplyNothing) {
     CodeApp code;
     press(code.app, "y");
