@@ -71,7 +71,7 @@ std::string flattened(std::string_view text) {
         if (breaks) {
             out += ' ';
         } else if (cp == 0xFFFD) {
-            append_utf8(out, cp);
+            append_utf8(out, cp);  // whatever bytes stood there, the snippet stays valid UTF-8
         } else {
             out.append(text.substr(start, pos - start));
         }
@@ -143,9 +143,14 @@ std::optional<TextMatch> find_ignoring_case(std::string_view text, const SearchN
 MatchSnippet match_snippet(std::string_view text, TextMatch match) {
     MatchSnippet snippet;
     const std::string_view before = text.substr(0, match.start);
-    const std::string_view shown_before = last_characters(before, kSnippetBefore);
-    snippet.before = trimmed_start(flattened(shown_before));
+    std::string_view shown_before = last_characters(before, kSnippetBefore);
     snippet.more_before = shown_before.size() < before.size();
+    // Cut where a word starts, when one starts soon enough, rather than inside a word.
+    if (snippet.more_before) {
+        const std::size_t space = shown_before.find(' ');
+        if (space != std::string_view::npos && space < kSnippetBefore / 4) shown_before.remove_prefix(space + 1);
+    }
+    snippet.before = trimmed_start(flattened(shown_before));
     snippet.match = flattened(text.substr(match.start, match.length));
     const std::string_view after = text.substr(match.start + match.length);
     const std::string_view shown_after = first_characters(after, kSnippetAfter);

@@ -115,6 +115,12 @@ TEST(ChatSearch, SnippetsAreOneLineAroundTheMatchAndSayWhereTextWasLeftOut) {
     EXPECT_FALSE(snippet.more_before);
     EXPECT_FALSE(snippet.more_after);
 
+    // A start cut off inside a word starts at the next word instead.
+    const std::string words = "Customers have been asking for mobile applications for a while; the lease was signed late, and the needle";
+    snippet = match_snippet(words, *find_ignoring_case(words, make_search_needle("needle")));
+    EXPECT_TRUE(snippet.more_before);
+    EXPECT_EQ(snippet.before, "for a while; the lease was signed late, and the ");
+
     const std::string long_text = std::string(500, 'a') + " needle " + std::string(500, 'b');
     snippet = match_snippet(long_text, *find_ignoring_case(long_text, make_search_needle("needle")));
     EXPECT_TRUE(snippet.more_before);
