@@ -33,12 +33,13 @@ run:
 test: build
 	cd build && ctest --output-on-failure -j $(JOBS)
 
-# Builds only the program, like run; the test suite is not needed to install it.
+# Builds only the program, like run; the test suite is not needed to install it. The installed
+# copy is stripped of its debugging symbols (the build keeps them).
 install:
 	@sh scripts/setup.sh
 	@$(MAKE) --no-print-directory configure
 	cmake --build build -j $(JOBS) --target kelvo
-	DESTDIR="$(DESTDIR)" cmake --install build --prefix "$(PREFIX)"
+	DESTDIR="$(DESTDIR)" cmake --install build --prefix "$(PREFIX)" --strip
 
 uninstall:
 	@for f in $(INSTALLED_FILES); do \
