@@ -89,8 +89,13 @@ std::string find_progress_text(const FindState& find, char32_t ellipsis) {
     } else if (find.hits.empty()) {
         text = "No message in " + plural(find.chats_total, "chat", "chats") + " holds \"" + find.text + "\".";
     } else {
-        text = plural(find.hits.size(), "message", "messages") + " found in " +
-               plural(find.chats_total, "chat", "chats") + ".";
+        // A chat's hits come together, so a change of id starts the next chat.
+        std::size_t chats_with_hits = 0;
+        for (std::size_t i = 0; i < find.hits.size(); ++i) {
+            if (i == 0 || find.hits[i].chat_id != find.hits[i - 1].chat_id) ++chats_with_hits;
+        }
+        text = plural(find.hits.size(), "message", "messages") + " found in " + group_digits(chats_with_hits) +
+               " of " + plural(find.chats_total, "chat", "chats") + ".";
     }
     if (find.cut) text += " Only the first " + group_digits(find.hits.size()) + " are shown; try a longer text.";
     if (find.unreadable > 0) text += " " + plural(find.unreadable, "chat file", "chat files") + " could not be read.";

@@ -47,7 +47,12 @@ TEST(FindResults, TheProgressLineSaysHowFarTheSearchHasGot) {
     EXPECT_EQ(find_progress_text(find, U'…'), "Searching… 1,200 of 10,000 chats, 1 match");
     find.searching = false;
     find.chats_searched = 10000;
-    EXPECT_EQ(find_progress_text(find, U'…'), "1 message found in 10,000 chats.");
+    EXPECT_EQ(find_progress_text(find, U'…'), "1 message found in 1 of 10,000 chats.");
+    // Hits of one chat come together; the line counts the chats, not the hits.
+    find.hits.resize(3);
+    find.hits[0].chat_id = find.hits[1].chat_id = "soup";
+    find.hits[2].chat_id = "trip";
+    EXPECT_EQ(find_progress_text(find, U'…'), "3 messages found in 2 of 10,000 chats.");
     find.hits.clear();
     find.unreadable = 2;
     EXPECT_EQ(find_progress_text(find, U'…'), "No message in 10,000 chats holds \"river\". 2 chat files could not be read.");
@@ -55,7 +60,7 @@ TEST(FindResults, TheProgressLineSaysHowFarTheSearchHasGot) {
     find.unreadable = 0;
     find.cut = true;
     EXPECT_EQ(find_progress_text(find, U'…'),
-              "1,000 messages found in 10,000 chats. Only the first 1,000 are shown; try a longer text.");
+              "1,000 messages found in 1 of 10,000 chats. Only the first 1,000 are shown; try a longer text.");
 }
 
 }  // namespace

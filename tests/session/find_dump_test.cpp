@@ -42,7 +42,7 @@ protected:
 
 TEST_F(FindDump, ResultsListEveryMatchingMessageNewestChatFirst) {
     const testing::ProgramRun found = run("F text:lighthouse Enter", "sessions");
-    testing::expect_texts(found.out, {"Find: lighthouse", "3 messages found in 2 chats.", "Soup recipes  You  2026-10-01 09:00",
+    testing::expect_texts(found.out, {"Find: lighthouse", "3 messages found in 2 of 2 chats.", "Soup recipes  You  2026-10-01 09:00",
                                       "A soup to eat at the LIGHTHOUSE cafe", "Planning the trip  llama3  2026-09-01 09:01",
                                       "Start at the northern lighthouse."});
     const std::size_t newer = found.out.find("Soup recipes  You");
@@ -51,7 +51,7 @@ TEST_F(FindDump, ResultsListEveryMatchingMessageNewestChatFirst) {
     EXPECT_LT(newer, older);
 
     // The same from the message box, and a text that no message holds.
-    testing::expect_texts(run("i text:/find\\sLIGHTHOUSE Enter").out, {"3 messages found in 2 chats."});
+    testing::expect_texts(run("i text:/find\\sLIGHTHOUSE Enter").out, {"3 messages found in 2 of 2 chats."});
     testing::expect_texts(run("i text:/find\\slantern Enter").out, {"No message in 2 chats holds \"lantern\"."});
     testing::expect_texts(run("i text:/find\\slantern Enter Enter").out, {"Nothing to open: no message holds that text."});
 }

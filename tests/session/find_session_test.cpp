@@ -44,7 +44,7 @@ TEST(FindSession, ResultsArriveOnTheirOwnAndEnterOpensTheChatAtTheMessage) {
     terminal.send_keys("i");
     terminal.send_keys("/find observatory", true);
     terminal.send_keys("Enter");
-    ASSERT_TRUE(terminal.wait_for("1 message found in 30 chats.")) << terminal.screen();
+    ASSERT_TRUE(terminal.wait_for("1 message found in 1 of 30 chats.")) << terminal.screen();
     EXPECT_NE(terminal.screen().find("Chat number 7  You  2026-09-01 09:00"), std::string::npos) << terminal.screen();
 
     terminal.send_keys("Enter");
