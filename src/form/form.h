@@ -69,6 +69,8 @@ struct Form {
     FormPopup popup;
     std::optional<std::string> error;  // of the last failed save, shown until the next key
     int width = kFormMinWidth;         // what the form asks for; the drawing widens it to 60
+    // The first button's word, and Ctrl-S's in the hint row: what saving the form does.
+    std::string save_label = "Save";
 
     int save_button() const { return static_cast<int>(fields.size()); }
     int cancel_button() const { return static_cast<int>(fields.size()) + 1; }

@@ -8,6 +8,7 @@
 
 #include "edit/text_motion.h"
 #include "form/form_layout.h"
+#include "text/ascii.h"
 #include "text/lower_case.h"
 #include "text/utf8.h"
 #include "text/width.h"
@@ -244,14 +245,17 @@ private:
     void draw_buttons() {
         const FormLayout& l = layout_;
         const int row = l.y + l.height - 3;
-        const int save = column(std::max(0, l.width - 20) / 2);
+        const std::string save_text = "[ " + form_.save_label + " ]";
+        const int save_width = static_cast<int>(text_width(save_text));
+        const int save = column(std::max(0, l.width - save_width - 12) / 2);
+        const int cancel = save + save_width + 2;
         const auto style = [&](int button) {
             return style_for(look_, form_.focus == button ? StyleRole::Current : StyleRole::Field);
         };
-        put_text(screen_, save, row, "[ Save ]", style(form_.save_button()));
-        put_text(screen_, save + 10, row, "[ Cancel ]", style(form_.cancel_button()));
-        drawing_.clicks.push_back(FormClick{save, row, 8, 1, FormClickKind::SaveButton, 0});
-        drawing_.clicks.push_back(FormClick{save + 10, row, 10, 1, FormClickKind::CancelButton, 0});
+        put_text(screen_, save, row, save_text, style(form_.save_button()));
+        put_text(screen_, cancel, row, "[ Cancel ]", style(form_.cancel_button()));
+        drawing_.clicks.push_back(FormClick{save, row, save_width, 1, FormClickKind::SaveButton, 0});
+        drawing_.clicks.push_back(FormClick{cancel, row, 10, 1, FormClickKind::CancelButton, 0});
     }
 
     void draw_list() {
@@ -334,18 +338,21 @@ FormDrawing draw_form(Screen& screen, const Form& form, int look, const GlyphSet
 
 std::string form_hint(const Form& form, int width) {
     struct Hint {
-        const char* full;
-        const char* brief;
+        std::string full;
+        std::string brief;
     };
-    Hint hint{"Tab move  Enter next/open  Ctrl-S save  Esc cancel", "Tab move  Enter next  ^S save  Esc cancel"};
+    const std::string save = ascii_lower(form.save_label);
+    Hint hint{"Tab move  Enter next/open  Ctrl-S " + save + "  Esc cancel",
+              "Tab move  Enter next  ^S " + save + "  Esc cancel"};
     if (form.popup.kind == PopupKind::Choices) {
         hint = {"Type to narrow  Up/Down move  Enter choose  Esc close", "Type to narrow  Enter choose  Esc close"};
     } else if (form.popup.kind == PopupKind::Suggestions) {
         hint = {"Up/Down highlight  Enter or Tab take  Esc close", "Up/Down  Enter takes  Esc close"};
     } else if (form.on_button()) {
-        hint = {"Left/Right switch  Enter press  Ctrl-S save  Esc cancel", "Left/Right  Enter press  Esc cancel"};
+        hint = {"Left/Right switch  Enter press  Ctrl-S " + save + "  Esc cancel", "Left/Right  Enter press  Esc cancel"};
     } else if (form.focus >= 0 && form.fields[static_cast<std::size_t>(form.focus)].kind == FieldKind::LongText) {
-        hint = {"Tab move  Enter new line  Ctrl-S save  Esc cancel", "Tab move  Enter line  ^S save  Esc cancel"};
+        hint = {"Tab move  Enter new line  Ctrl-S " + save + "  Esc cancel",
+                "Tab move  Enter line  ^S " + save + "  Esc cancel"};
     }
     return text_width(hint.full) <= static_cast<std::size_t>(std::max(width, 0)) ? hint.full : hint.brief;
 }

@@ -466,5 +466,34 @@ TEST(FormHint, LongWhenItFitsElseShort) {
     }
 }
 
+// A form that does something other than save names it on its button and in the hint, and the
+// buttons stay centred with their click targets under the words.
+TEST(DrawForm, TheFirstButtonSaysWhatTheFormDoes) {
+    Form form;
+    form.title = "Find in every chat";
+    form.fields.push_back(FormField::text("text", "Text", "", "river"));
+    form.save_label = "Find";
+    form.focus_on(0);
+    const Drawn drawn = draw(form, 80, 12);
+    const std::string text = drawn.text();
+    const std::size_t buttons = text.find("[ Find ]  [ Cancel ]");
+    ASSERT_NE(buttons, std::string::npos) << text;
+    EXPECT_EQ(text.find("[ Save ]"), std::string::npos) << text;
+    EXPECT_NE(text.find("Ctrl-S find  Esc cancel"), std::string::npos) << text;
+
+    const FormClick& find = drawn.drawing.clicks[1];
+    const FormClick& cancel = drawn.drawing.clicks[2];
+    EXPECT_EQ(find.kind, FormClickKind::SaveButton);
+    EXPECT_EQ(cancel.kind, FormClickKind::CancelButton);
+    EXPECT_EQ(drawn.rows[static_cast<std::size_t>(find.y)].substr(static_cast<std::size_t>(find.x),
+                                                                   static_cast<std::size_t>(find.width)),
+              "[ Find ]");
+    EXPECT_EQ(cancel.x, find.x + find.width + 2);
+    const std::string& row = drawn.rows[static_cast<std::size_t>(find.y)];
+    const std::size_t left = row.find('[') - row.find('|') - 1;
+    const std::size_t right = row.rfind('|') - row.rfind(']') - 1;
+    EXPECT_LE(left > right ? left - right : right - left, 1u) << row;
+}
+
 }  // namespace
 }  // namespace kelvo

@@ -66,7 +66,7 @@ TEST_F(FindDump, EnterOpensTheChatScrolledToTheMessageFound) {
 
 TEST_F(FindDump, EscLeavesTheResultsAndAnEmptyTextAsksForOne) {
     testing::expect_texts(run("i text:/find\\slighthouse Enter Esc").out, {"Enter write"}, {"Find: lighthouse"});
-    testing::expect_texts(run("i text:/find Enter").out, {"Find in every chat"});
+    testing::expect_texts(run("i text:/find Enter").out, {"Find in every chat", "[ Find ]  [ Cancel ]"}, {"[ Save ]"});
     testing::expect_texts(run("F Enter", "sessions").out, {"Type the text to find."});
 }
 

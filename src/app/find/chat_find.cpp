@@ -57,6 +57,7 @@ void open_find_form(App& app) {
     Form form;
     form.title = kFindFormTitle;
     form.width = 56;
+    form.save_label = "Find";
     form.fields.push_back(FormField::text(kFindFieldKey, "Text",
                                           "Finds the messages of every chat that hold this text, in any case.",
                                           app.find.text));
