@@ -49,7 +49,7 @@ uninstall:
 	done
 
 sanitize: setup
-	cmake -S . -B build-sanitize $(call GENERATOR,build-sanitize) -DCMAKE_BUILD_TYPE=Debug -DKELVO_SANITIZE=ON >/dev/null
+	cmake -S . -B build-sanitize $(call GENERATOR,build-sanitize) -DCMAKE_BUILD_TYPE=Debug -DKELVO_SANITIZE=ON -DKELVO_BATCHES=OFF >/dev/null
 	cmake --build build-sanitize -j $(JOBS)
 	cd build-sanitize && ctest --output-on-failure -j $(JOBS)
 
