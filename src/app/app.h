@@ -14,6 +14,7 @@
 #include "app/code_run_state.h"
 #include "app/find/find_state.h"
 #include "app/open_chat.h"
+#include "app/outbox.h"
 #include "app/overlay.h"
 #include "ui/page.h"
 #include "app/pages/summary_state.h"
@@ -85,12 +86,8 @@ struct App {
     std::uint64_t next_job_number = 1;
 
     std::map<std::string, ServerState> servers;  // by server id
-    // Model-list jobs waiting to be started; the job system drains this after each key.
-    std::vector<ModelListRequest> model_list_requests;
-    // Replies waiting to be sent; the job system drains this after each key, like the above.
-    std::vector<ReplyRequest> reply_requests;
-    // Server checks waiting to be started.
-    std::vector<ServerCheckRequest> server_check_requests;
+    // Background work asked for and not yet started; the main loop starts it after each key.
+    Outbox outbox;
 
     CodeRunState code_runs;
     FindState find;  // the last search over every chat

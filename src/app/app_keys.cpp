@@ -19,6 +19,7 @@
 #include "app/shell_request.h"
 #include "ui/look_choice.h"
 #include "ui/look_names.h"
+#include "overloaded.h"
 
 namespace kelvo {
 namespace {
@@ -27,8 +28,17 @@ namespace {
 // A character typed where text is written is logged without the character itself, so typed
 // text never reaches a crash report.
 void log_key(App& app, const KeyEvent& key) {
-    const bool typing_in_overlay =
-        app.overlay.as<FormOverlay>() || app.overlay.as<MenuOverlay>() || app.overlay.as<FileBrowser>();
+    const bool typing_in_overlay = std::visit(overloaded{
+                                                  [](std::monostate) { return false; },
+                                                  [](const HelpOverlay&) { return false; },
+                                                  [](const ConfirmOverlay&) { return false; },
+                                                  [](const TextViewOverlay&) { return false; },
+                                                  [](const FormOverlay&) { return true; },
+                                                  [](const MenuOverlay&) { return true; },  // narrowing by typing
+                                                  [](const FileBrowser&) { return true; },  // file names
+                                                  [](const FindResultsOverlay&) { return false; },
+                                              },
+                                              app.overlay.layer);
     const bool typing = key.kind == KeyKind::Char && ((app.editing && !app.overlay.open()) || typing_in_overlay);
     app.key_log.push_back(typing ? "char" : key_name(key));
     while (app.key_log.size() > kKeyLogLength) app.key_log.pop_front();
@@ -61,30 +71,28 @@ void confirm_key(App& app, const KeyEvent& key) {
     }
 }
 
+// The handlers may replace the overlay, so none of them is handed the layer it was called for.
 void overlay_key(App& app, const KeyEvent& key) {
-    const bool f1 = key.kind == KeyKind::Function && key.number == 1;
-    if (HelpOverlay* help = app.overlay.as<HelpOverlay>()) {
-        help_key(app, *help, key);
-        return;
-    }
-    // A form handles F1 itself, after closing its list.
-    if (f1 && !app.overlay.as<FormOverlay>()) {
-        open_help(app, help_context_of_overlay(app.overlay));
-        return;
-    }
-    if (app.overlay.as<ConfirmOverlay>()) {
-        confirm_key(app, key);
-    } else if (app.overlay.as<TextViewOverlay>()) {
-        text_view_key(app, key);
-    } else if (app.overlay.as<FormOverlay>()) {
-        form_overlay_key(app, key);
-    } else if (app.overlay.as<MenuOverlay>()) {
-        menu_key(app, key);
-    } else if (app.overlay.as<FileBrowser>()) {
-        file_browser_key(app, key);
-    } else if (app.overlay.as<FindResultsOverlay>()) {
-        find_results_key(app, key);
-    }
+    // F1 opens the help of the layer over it; elsewhere the layer has the key.
+    const auto or_help = [&](auto handle) {
+        if (key.kind == KeyKind::Function && key.number == 1) {
+            open_help(app, help_context_of_overlay(app.overlay));
+        } else {
+            handle(app, key);
+        }
+    };
+    std::visit(overloaded{
+                   [](std::monostate) {},
+                   [&](HelpOverlay& help) { help_key(app, help, key); },
+                   [&](ConfirmOverlay&) { or_help(confirm_key); },
+                   [&](TextViewOverlay&) { or_help(text_view_key); },
+                   // A form handles F1 itself, after closing its list.
+                   [&](FormOverlay&) { form_overlay_key(app, key); },
+                   [&](MenuOverlay&) { or_help(menu_key); },
+                   [&](FileBrowser&) { or_help(file_browser_key); },
+                   [&](FindResultsOverlay&) { or_help(find_results_key); },
+               },
+               app.overlay.layer);
 }
 
 void toggle_sidebar(App& app) {
@@ -169,35 +177,39 @@ void click(App& app, int column, int row) {
                                   [&](const ClickTarget& target) { return target.contains(column, row); });
     if (hit == targets.rend()) return;
     const ClickAction action = hit->action;  // the handlers below may redraw the targets
-    if (const auto* page = std::get_if<ClickGoToPage>(&action)) {
-        go_to_page(app, page->page);
-    } else if (const auto* tab = std::get_if<ClickGoToChat>(&action)) {
-        app.editing = false;
-        go_to_open_chat(app, tab->index);
-    } else if (const auto* view = std::get_if<ClickGoToView>(&action)) {
-        set_page_view(app, app.page, view->view);
-    } else if (const auto* heading = std::get_if<ClickSortColumn>(&action)) {
-        table_page_click_heading(app, heading->column);
-    } else if (const auto* row = std::get_if<ClickTableRow>(&action)) {
-        table_page_click_row(app, row->row);
-    } else if (const auto* list_row = std::get_if<ClickListRow>(&action)) {
-        if (app.overlay.as<FindResultsOverlay>()) {
-            find_results_click(app, list_row->row);
-            return;
-        }
-        if (app.page == Page::Settings) settings_page_click(app, list_row->row);
-        if (app.page == Page::Checks) checks_click_row(app, list_row->row);
-    } else if (std::holds_alternative<ClickMessageBox>(action)) {
-        if (app.page == Page::Chat) app.editing = true;
-    } else if (const auto* replay = std::get_if<ClickReplayKey>(&action)) {
-        handle_key(app, replay->key);
-    } else if (const auto* part = std::get_if<ClickFormPart>(&action)) {
-        if (app.overlay.as<FormOverlay>()) form_overlay_click(app, part->kind, part->index);
-    } else if (const auto* entry = std::get_if<ClickMenuEntry>(&action)) {
-        if (app.overlay.as<MenuOverlay>()) menu_click(app, entry->index);
-    } else if (const auto* listed = std::get_if<ClickBrowserEntry>(&action)) {
-        if (app.overlay.as<FileBrowser>()) file_browser_click(app, listed->position);
-    }
+    std::visit(overloaded{
+                   [&](const ClickGoToPage& page) { go_to_page(app, page.page); },
+                   [&](const ClickGoToChat& tab) {
+                       app.editing = false;
+                       go_to_open_chat(app, tab.index);
+                   },
+                   [&](const ClickGoToView& view) { set_page_view(app, app.page, view.view); },
+                   [&](const ClickSortColumn& heading) { table_page_click_heading(app, heading.column); },
+                   [&](const ClickTableRow& row) { table_page_click_row(app, row.row); },
+                   [&](const ClickListRow& row) {
+                       if (app.overlay.as<FindResultsOverlay>()) {
+                           find_results_click(app, row.row);
+                           return;
+                       }
+                       if (app.page == Page::Settings) settings_page_click(app, row.row);
+                       if (app.page == Page::Checks) checks_click_row(app, row.row);
+                   },
+                   [&](const ClickMessageBox&) {
+                       if (app.page == Page::Chat) app.editing = true;
+                   },
+                   [&](const ClickReplayKey& replay) { handle_key(app, replay.key); },
+                   [&](const ClickFormPart& part) {
+                       if (app.overlay.as<FormOverlay>()) form_overlay_click(app, part.kind, part.index);
+                   },
+                   [&](const ClickMenuEntry& entry) {
+                       if (app.overlay.as<MenuOverlay>()) menu_click(app, entry.index);
+                   },
+                   [&](const ClickBrowserEntry& listed) {
+                       if (app.overlay.as<FileBrowser>()) file_browser_click(app, listed.position);
+                   },
+                   [](const ClickNothing&) {},
+               },
+               action);
 }
 
 void mouse_event(App& app, const KeyEvent& key) {
@@ -206,21 +218,19 @@ void mouse_event(App& app, const KeyEvent& key) {
         return;
     }
     const bool up = key.action == MouseAction::WheelUp;
-    if (app.overlay.as<HelpOverlay>() || app.overlay.as<TextViewOverlay>() || app.overlay.as<FileBrowser>() ||
-        app.overlay.as<FindResultsOverlay>()) {
-        overlay_key(app, KeyEvent::named(up ? KeyKind::Up : KeyKind::Down));
-        return;
-    }
-    if (app.overlay.as<FormOverlay>()) {
-        form_overlay_wheel(app, up);
-        return;
-    }
-    if (app.overlay.as<MenuOverlay>()) {
-        menu_wheel(app, up);
-        return;
-    }
-    if (app.overlay.open()) return;
-    wheel_page(app, up ? -3 : 3);
+    // Lists and texts scroll as with the arrow keys; a question does not scroll.
+    const auto as_arrow = [&](const auto&) { overlay_key(app, KeyEvent::named(up ? KeyKind::Up : KeyKind::Down)); };
+    std::visit(overloaded{
+                   [&](std::monostate) { wheel_page(app, up ? -3 : 3); },
+                   [&](const HelpOverlay& help) { as_arrow(help); },
+                   [](const ConfirmOverlay&) {},
+                   [&](const TextViewOverlay& view) { as_arrow(view); },
+                   [&](const FormOverlay&) { form_overlay_wheel(app, up); },
+                   [&](const MenuOverlay&) { menu_wheel(app, up); },
+                   [&](const FileBrowser& browser) { as_arrow(browser); },
+                   [&](const FindResultsOverlay& results) { as_arrow(results); },
+               },
+               app.overlay.layer);
 }
 
 void chat_switch_key(App& app, const KeyEvent& key) {

@@ -1,6 +1,6 @@
 // What the application keeps about running code blocks: the one captured run at a time, the
-// private folder the code files go to, and the requests the main loop and the job system carry
-// out after the key that made them.
+// private folder the code files go to, and the requests that carry a run to the job system or
+// the terminal to a shell.
 #pragma once
 
 #include <cstdint>
@@ -32,7 +32,6 @@ struct CodeRunState {
     std::uint64_t run_number = 0;     // of the running one
     std::uint64_t next_run_number = 1;  // a counter of its own, apart from the job numbers
     std::string private_folder;       // made on first use, removed when the program ends
-    std::optional<CodeRunRequest> request;
     // Output that finished while a form, a question or a menu was open: shown once it closes.
     std::optional<std::pair<std::string, std::vector<std::string>>> waiting_output;
 };

@@ -11,6 +11,7 @@
 #include "app/replies.h"
 #include "app/saving.h"
 #include "app/server_checks.h"
+#include "overloaded.h"
 #include "backend/wrong_dialect.h"
 #include "text/clean.h"
 #include "text/utf8.h"
@@ -70,63 +71,56 @@ void apply_models_listed(App& app, const ModelsListed& listed) {
 
 }  // namespace
 
-void start_requested_jobs(App& app, JobRunner& jobs) {
-    std::vector<ModelListRequest> requests = std::move(app.model_list_requests);
-    app.model_list_requests.clear();
-    const std::uint32_t timeout = std::clamp<std::uint32_t>(app.data.timeout, 5, 30);
-    for (ReplyRequest& reply : app.reply_requests) {
-        jobs.start_reply(reply.server, std::move(reply.model), std::move(reply.messages), reply.options,
-                         std::move(reply.cancel), reply.job_number);
-    }
-    app.reply_requests.clear();
-    for (ServerCheckRequest& check : app.server_check_requests) {
-        jobs.start_server_check(check.server, std::move(check.model), check.timeout);
-    }
-    app.server_check_requests.clear();
-    if (std::optional<CodeRunRequest> run = std::move(app.code_runs.request)) {
-        app.code_runs.request.reset();
-        jobs.start_code_run(std::move(run->program), std::move(run->arguments), std::move(run->file),
-                            std::move(run->search_path), run->run_number);
-    }
-    if (std::optional<SummaryCountRequest> count = std::move(app.summary.request)) {
-        app.summary.request.reset();
-        jobs.start_summary_count(std::move(*count));
-    }
-    if (std::optional<ChatSearchRequest> search = std::move(app.find.request)) {
-        app.find.request.reset();
-        jobs.start_chat_search(std::move(*search));
-    }
-    for (const ModelListRequest& request : requests) {
-        const Server* server = find_server(app, request.server_id);
-        const auto state = app.servers.find(request.server_id);
-        // Only the latest request for a server still matters.
-        if (server == nullptr || state == app.servers.end() || state->second.job_number != request.job_number) continue;
-        jobs.start_model_list(*server, timeout, request.job_number);
+void start_queued_jobs(App& app, JobRunner& jobs) {
+    for (JobRequest& request : app.outbox.take()) {
+        std::visit(overloaded{
+                       [&](ModelListRequest& list) {
+                           const Server* server = find_server(app, list.server_id);
+                           const auto state = app.servers.find(list.server_id);
+                           // Only the latest request for a server still matters.
+                           if (server == nullptr || state == app.servers.end() ||
+                               state->second.job_number != list.job_number) {
+                               return;
+                           }
+                           const std::uint32_t timeout = std::clamp<std::uint32_t>(app.data.timeout, 5, 30);
+                           jobs.start_model_list(*server, timeout, list.job_number);
+                       },
+                       [&](ReplyRequest& reply) {
+                           jobs.start_reply(reply.server, std::move(reply.model), std::move(reply.messages),
+                                            reply.options, std::move(reply.cancel), reply.job_number);
+                       },
+                       [&](ServerCheckRequest& check) {
+                           jobs.start_server_check(check.server, std::move(check.model), check.timeout);
+                       },
+                       [&](CodeRunRequest& run) {
+                           jobs.start_code_run(std::move(run.program), std::move(run.arguments), std::move(run.file),
+                                               std::move(run.search_path), run.run_number);
+                       },
+                       [&](SummaryCountRequest& count) { jobs.start_summary_count(std::move(count)); },
+                       [&](ChatSearchRequest& search) { jobs.start_chat_search(std::move(search)); },
+                   },
+                   request);
     }
 }
 
 void apply_job_event(App& app, const JobEvent& event) {
-    if (const ModelsListed* listed = std::get_if<ModelsListed>(&event)) {
-        apply_models_listed(app, *listed);
-    } else if (const ReplyText* text = std::get_if<ReplyText>(&event)) {
-        if (text->pending) {
-            take_reply_text(app, text->job_number, *text->pending);
-        } else {
-            add_reply_text(app, text->job_number, text->text);
-        }
-    } else if (const ReplyDone* done = std::get_if<ReplyDone>(&event)) {
-        end_reply(app, done->job_number, std::nullopt);
-    } else if (const ReplyFailed* failed = std::get_if<ReplyFailed>(&event)) {
-        end_reply(app, failed->job_number, failed->message);
-    } else if (const CodeFinished* finished = std::get_if<CodeFinished>(&event)) {
-        apply_code_finished(app, *finished);
-    } else if (const ServerCheckResult* checked = std::get_if<ServerCheckResult>(&event)) {
-        apply_server_check_result(app, *checked);
-    } else if (const SummaryCounted* counted = std::get_if<SummaryCounted>(&event)) {
-        apply_summary_counted(app, *counted);
-    } else if (const ChatSearchFound* found = std::get_if<ChatSearchFound>(&event)) {
-        apply_chat_search_found(app, *found);
-    }
+    std::visit(overloaded{
+                   [&](const ModelsListed& listed) { apply_models_listed(app, listed); },
+                   [&](const ReplyText& text) {
+                       if (text.pending) {
+                           take_reply_text(app, text.job_number, *text.pending);
+                       } else {
+                           add_reply_text(app, text.job_number, text.text);
+                       }
+                   },
+                   [&](const ReplyDone& done) { end_reply(app, done.job_number, std::nullopt); },
+                   [&](const ReplyFailed& failed) { end_reply(app, failed.job_number, failed.message); },
+                   [&](const CodeFinished& finished) { apply_code_finished(app, finished); },
+                   [&](const ServerCheckResult& checked) { apply_server_check_result(app, checked); },
+                   [&](const SummaryCounted& counted) { apply_summary_counted(app, counted); },
+                   [&](const ChatSearchFound& found) { apply_chat_search_found(app, found); },
+               },
+               event);
 }
 
 }  // namespace kelvo

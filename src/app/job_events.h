@@ -7,9 +7,8 @@
 
 namespace kelvo {
 
-// Starts a job for every reply, model list and code run the application asked for since the
-// last call.
-void start_requested_jobs(App& app, JobRunner& jobs);
+// Starts a job for every request waiting in the outbox, oldest first.
+void start_queued_jobs(App& app, JobRunner& jobs);
 
 // Applies one job event; events nobody waits for any more are dropped.
 void apply_job_event(App& app, const JobEvent& event);

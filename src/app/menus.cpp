@@ -5,6 +5,7 @@
 #include "app/code/code_actions.h"
 #include "app/exchange/import_actions.h"
 #include "app/pages/settings_page.h"
+#include "overloaded.h"
 
 namespace kelvo {
 namespace {
@@ -38,13 +39,12 @@ void take(App& app) {
     MenuOverlay menu = std::move(*app.overlay.as<MenuOverlay>());
     close_menu(app);
     if (menu.entries.empty()) return;
-    if (const auto* setting = std::get_if<SettingMenu>(&menu.action)) {
-        take_settings_menu_entry(app, setting->setting, menu.highlight);
-    } else if (std::holds_alternative<CodeBlockMenu>(menu.action)) {
-        open_code_block(app, menu.highlight);
-    } else if (const auto* file = std::get_if<FileMenu>(&menu.action)) {
-        choose_load_entry(app, file->path, menu.highlight);
-    }
+    std::visit(overloaded{
+                   [&](const SettingMenu& setting) { take_settings_menu_entry(app, setting.setting, menu.highlight); },
+                   [&](const CodeBlockMenu&) { open_code_block(app, menu.highlight); },
+                   [&](const FileMenu& file) { choose_load_entry(app, file.path, menu.highlight); },
+               },
+               menu.action);
 }
 
 bool is_code_block_action(const KeyEvent& key) {
@@ -123,17 +123,21 @@ void text_view_key(App& app, const KeyEvent& key) {
 }
 
 HelpContext help_context_of_overlay(const Overlay& overlay) {
-    if (overlay.as<ConfirmOverlay>()) return HelpContext::Confirmation;
-    if (overlay.as<FindResultsOverlay>()) return HelpContext::SearchResults;
-    if (overlay.as<FormOverlay>()) return HelpContext::Form;
-    if (overlay.as<FileBrowser>()) return HelpContext::FileBrowser;
-    if (const MenuOverlay* menu = overlay.as<MenuOverlay>()) {
-        return std::holds_alternative<CodeBlockMenu>(menu->action) ? HelpContext::CodeBlocks : HelpContext::Menu;
-    }
-    if (const TextViewOverlay* view = overlay.as<TextViewOverlay>(); view && view->code_block) {
-        return HelpContext::CodeBlocks;
-    }
-    return HelpContext::TextView;
+    return std::visit(
+        overloaded{
+            // Help is not opened over nothing, nor over itself; the text view's help is the plainest.
+            [](std::monostate) { return HelpContext::TextView; },
+            [](const HelpOverlay& help) { return help.context; },
+            [](const ConfirmOverlay&) { return HelpContext::Confirmation; },
+            [](const TextViewOverlay& view) { return view.code_block ? HelpContext::CodeBlocks : HelpContext::TextView; },
+            [](const FormOverlay&) { return HelpContext::Form; },
+            [](const MenuOverlay& menu) {
+                return std::holds_alternative<CodeBlockMenu>(menu.action) ? HelpContext::CodeBlocks : HelpContext::Menu;
+            },
+            [](const FileBrowser&) { return HelpContext::FileBrowser; },
+            [](const FindResultsOverlay&) { return HelpContext::SearchResults; },
+        },
+        overlay.layer);
 }
 
 }  // namespace kelvo

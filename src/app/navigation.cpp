@@ -40,7 +40,7 @@ void start_model_list_job(App& app, const std::string& server_id) {
     state.health = ServerHealth::Checking;
     state.busy = true;
     state.job_number = app.next_job_number++;
-    app.model_list_requests.push_back(ModelListRequest{server_id, state.job_number});
+    app.outbox.send(ModelListRequest{server_id, state.job_number});
 }
 
 const Server* chat_server(const App& app, const Chat& chat) {

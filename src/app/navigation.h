@@ -44,7 +44,7 @@ bool wants_model_list(const App& app, const std::string& server_id);
 void ask_for_model_list(App& app, const std::string& server_id, bool force = false);
 
 // Starts a model-list job: takes the next job number, marks the server as being checked and
-// queues the request in app.model_list_requests for the job system to run. Nothing happens when
+// queues the request in the outbox for the job system to run. Nothing happens when
 // no server has that id.
 void start_model_list_job(App& app, const std::string& server_id);
 

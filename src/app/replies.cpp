@@ -82,7 +82,7 @@ void start_reply(App& app, std::size_t index, bool regenerate, std::optional<std
     open.reply = std::move(reply);
     open.view_cache.invalidate();
     if (index == app.current_chat) set_status(app, "Waiting for " + server->name + "…", StatusKind::Notice);
-    app.reply_requests.push_back(std::move(request));
+    app.outbox.send(std::move(request));
 }
 
 void regenerate_reply(App& app, std::size_t index) {

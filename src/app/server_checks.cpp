@@ -22,7 +22,7 @@ void start_server_check(App& app, const Server& server) {
     } else if (const auto state = app.servers.find(server.id); state != app.servers.end() && state->second.has_models()) {
         request.model = state->second.models.front();
     }
-    app.server_check_requests.push_back(std::move(request));
+    app.outbox.send(std::move(request));
     set_status(app, "Testing " + server.name + "\u2026", StatusKind::Notice);
 }
 

@@ -15,6 +15,7 @@
 #include "screens/summary_page.h"
 #include "ui/glyphs.h"
 #include "ui/look.h"
+#include "overloaded.h"
 
 namespace kelvo {
 namespace {
@@ -22,38 +23,53 @@ namespace {
 // Returns where the terminal cursor goes while the overlay has the keys (a form's text field).
 std::optional<CursorPos> draw_overlay(const App& app, Screen& screen, int look, const GlyphSet& glyphs,
                                       std::vector<ClickTarget>& targets) {
-    if (const HelpOverlay* help = app.overlay.as<HelpOverlay>()) {
-        draw_help_box(screen, *help, look, glyphs, targets);
-    } else if (const ConfirmOverlay* confirm = app.overlay.as<ConfirmOverlay>()) {
-        draw_confirm_dialog(screen, *confirm, look, glyphs, targets);
-    } else if (const TextViewOverlay* view = app.overlay.as<TextViewOverlay>()) {
-        draw_text_view(screen, *view, look, glyphs, targets);
-    } else if (const MenuOverlay* menu = app.overlay.as<MenuOverlay>()) {
-        draw_menu(screen, *menu, look, glyphs, targets);
-    } else if (const FormOverlay* form = app.overlay.as<FormOverlay>()) {
-        return draw_form_overlay(screen, *form, look, glyphs, targets);
-    } else if (const FileBrowser* browser = app.overlay.as<FileBrowser>()) {
-        return draw_file_browser(screen, *browser, look, glyphs, targets);
-    } else if (const FindResultsOverlay* results = app.overlay.as<FindResultsOverlay>()) {
-        draw_find_results(screen, *results, app.find, look, glyphs, targets);
-    }
-    return std::nullopt;
+    using Cursor = std::optional<CursorPos>;
+    return std::visit(
+        overloaded{
+            [](std::monostate) -> Cursor { return std::nullopt; },
+            [&](const HelpOverlay& help) -> Cursor {
+                draw_help_box(screen, help, look, glyphs, targets);
+                return std::nullopt;
+            },
+            [&](const ConfirmOverlay& confirm) -> Cursor {
+                draw_confirm_dialog(screen, confirm, look, glyphs, targets);
+                return std::nullopt;
+            },
+            [&](const TextViewOverlay& view) -> Cursor {
+                draw_text_view(screen, view, look, glyphs, targets);
+                return std::nullopt;
+            },
+            [&](const MenuOverlay& menu) -> Cursor {
+                draw_menu(screen, menu, look, glyphs, targets);
+                return std::nullopt;
+            },
+            [&](const FormOverlay& form) -> Cursor { return draw_form_overlay(screen, form, look, glyphs, targets); },
+            [&](const FileBrowser& browser) -> Cursor {
+                return draw_file_browser(screen, browser, look, glyphs, targets);
+            },
+            [&](const FindResultsOverlay& results) -> Cursor {
+                draw_find_results(screen, results, app.find, look, glyphs, targets);
+                return std::nullopt;
+            },
+        },
+        app.overlay.layer);
 }
 
+// Layers that scroll learn the window's size before they are drawn; a question needs nothing.
 void prepare_overlay(App& app, int width, int height) {
-    if (HelpOverlay* help = app.overlay.as<HelpOverlay>()) {
-        prepare_help_box(*help, width, height, GlyphSet::choose(app.caps.unicode));
-    } else if (TextViewOverlay* view = app.overlay.as<TextViewOverlay>()) {
-        prepare_text_view(*view, width, height);
-    } else if (MenuOverlay* menu = app.overlay.as<MenuOverlay>()) {
-        prepare_menu(*menu, width, height);
-    } else if (FormOverlay* form = app.overlay.as<FormOverlay>()) {
-        prepare_form_overlay(*form, width, height);
-    } else if (FileBrowser* browser = app.overlay.as<FileBrowser>()) {
-        prepare_file_browser(*browser, width, height);
-    } else if (FindResultsOverlay* results = app.overlay.as<FindResultsOverlay>()) {
-        prepare_find_results(*results, app.find, width, height);
-    }
+    std::visit(overloaded{
+                   [](std::monostate) {},
+                   [&](HelpOverlay& help) {
+                       prepare_help_box(help, width, height, GlyphSet::choose(app.caps.unicode));
+                   },
+                   [](ConfirmOverlay&) {},
+                   [&](TextViewOverlay& view) { prepare_text_view(view, width, height); },
+                   [&](MenuOverlay& menu) { prepare_menu(menu, width, height); },
+                   [&](FormOverlay& form) { prepare_form_overlay(form, width, height); },
+                   [&](FileBrowser& browser) { prepare_file_browser(browser, width, height); },
+                   [&](FindResultsOverlay& results) { prepare_find_results(results, app.find, width, height); },
+               },
+               app.overlay.layer);
 }
 
 bool is_table_page(Page page) { return page == Page::Sessions || page == Page::Servers || page == Page::Models; }

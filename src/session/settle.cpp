@@ -12,22 +12,19 @@ bool apply_waiting_events(App& app, JobRunner& jobs) {
         apply_job_event(app, *event);
         applied = true;
     }
-    start_requested_jobs(app, jobs);
+    start_queued_jobs(app, jobs);
     return applied;
 }
 
 void settle(App& app, JobRunner& jobs) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    start_requested_jobs(app, jobs);
+    start_queued_jobs(app, jobs);
     apply_waiting_events(app, jobs);
-    while (jobs.running() > 0 || !app.model_list_requests.empty() || !app.reply_requests.empty() ||
-           !app.server_check_requests.empty() ||
-           app.summary.request || app.find.request ||
-           app.code_runs.request) {
+    while (jobs.running() > 0 || !app.outbox.empty()) {
         if (std::chrono::steady_clock::now() >= deadline || jobs.events().closed()) return;
         if (std::optional<JobEvent> event = jobs.events().receive(std::chrono::milliseconds(10))) {
             apply_job_event(app, *event);
-            start_requested_jobs(app, jobs);
+            start_queued_jobs(app, jobs);
         }
     }
     // A job counts as finished once its last event is sent; take what it sent.

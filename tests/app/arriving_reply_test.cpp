@@ -38,7 +38,7 @@ TEST(ArrivingReply, ALongReplyOfManyPiecesIsKeptWholeAndInOrder) {
     AppFixture fixture;
     App app = fixture.build(false);
     app.data.servers[0].model = "llama3.2:3b";
-    app.model_list_requests.clear();
+    app.outbox.drop<ModelListRequest>();
     JobRunner jobs(backend);
     press(app, "i text:hello Enter");
     settle(app, jobs);

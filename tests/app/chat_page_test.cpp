@@ -24,7 +24,7 @@ App app_with_model(AppFixture& fixture, bool live = true, const std::string& url
     app.data.servers[0].url = url;
     // Start-up asked for the model list of the server's old address; only the tests' own
     // requests may reach a test server.
-    app.model_list_requests.clear();
+    app.outbox.drop<ModelListRequest>();
     return app;
 }
 
@@ -41,8 +41,8 @@ TEST(ChatPage, SendingAppendsTheMessageNamesTheChatAndAsksForAReply) {
     EXPECT_TRUE(open.message_box.empty());
     ASSERT_TRUE(open.replying());
     EXPECT_EQ(status_text(app), "Waiting for Ollama (this computer)…");
-    ASSERT_EQ(app.reply_requests.size(), 1u);
-    const ReplyRequest& request = app.reply_requests[0];
+    ASSERT_EQ(app.outbox.waiting<ReplyRequest>().size(), 1u);
+    const ReplyRequest request = app.outbox.waiting<ReplyRequest>()[0];
     EXPECT_EQ(request.messages.size(), 2u);  // the instructions, then the message
     EXPECT_EQ(request.messages[0].role, "system");
     EXPECT_EQ(request.job_number, open.reply->job_number);

@@ -31,20 +31,20 @@ TEST(ServerChecks, TheModelToTestAndTheTimeout) {
     app.data.timeout = 300;
     press(app, "3 t");  // Local Ollama: its default model
     EXPECT_EQ(status_text(app), "Testing Local Ollama…");
-    ASSERT_EQ(app.server_check_requests.size(), 1u);
-    EXPECT_EQ(app.server_check_requests[0].model, "llama3");
-    EXPECT_EQ(app.server_check_requests[0].timeout, 60u);
+    ASSERT_EQ(app.outbox.waiting<ServerCheckRequest>().size(), 1u);
+    EXPECT_EQ(app.outbox.waiting<ServerCheckRequest>()[0].model, "llama3");
+    EXPECT_EQ(app.outbox.waiting<ServerCheckRequest>()[0].timeout, 60u);
 
     app.data.timeout = 2;
     press(app, "j t");  // Lab box has no default model and no known list: the check picks
-    ASSERT_EQ(app.server_check_requests.size(), 2u);
-    EXPECT_EQ(app.server_check_requests[1].model, std::nullopt);
-    EXPECT_EQ(app.server_check_requests[1].timeout, 5u);
+    ASSERT_EQ(app.outbox.waiting<ServerCheckRequest>().size(), 2u);
+    EXPECT_EQ(app.outbox.waiting<ServerCheckRequest>()[1].model, std::nullopt);
+    EXPECT_EQ(app.outbox.waiting<ServerCheckRequest>()[1].timeout, 5u);
 
     app.servers["lab"].models = {"m1", "m2"};
     press(app, "t");  // now the first known model
-    EXPECT_EQ(app.server_check_requests.back().model, "m1");
-    EXPECT_EQ(app.server_check_requests.back().server.id, "lab");
+    EXPECT_EQ(app.outbox.waiting<ServerCheckRequest>().back().model, "m1");
+    EXPECT_EQ(app.outbox.waiting<ServerCheckRequest>().back().server.id, "lab");
 }
 
 TEST(ServerChecks, ResultsOnTheStatusLineChangeNothingKnown) {
@@ -65,10 +65,10 @@ TEST(ServerChecks, TheServerFormTestsWhatIsTyped) {
     PagesFixture fixture;
     App app = fixture.build();
     press(app, "3 a Tab C-a C-k C-t");  // the address emptied: refused on its field
-    EXPECT_TRUE(app.server_check_requests.empty());
+    EXPECT_TRUE(app.outbox.waiting<ServerCheckRequest>().empty());
     press(app, "text:http://10.0.0.9:8080 C-t");
-    ASSERT_EQ(app.server_check_requests.size(), 1u);
-    EXPECT_EQ(app.server_check_requests[0].server.url, "http://10.0.0.9:8080");
+    ASSERT_EQ(app.outbox.waiting<ServerCheckRequest>().size(), 1u);
+    EXPECT_EQ(app.outbox.waiting<ServerCheckRequest>()[0].server.url, "http://10.0.0.9:8080");
     EXPECT_EQ(status_text(app), "Testing http://10.0.0.9:8080…");
     EXPECT_NE(app.overlay.as<FormOverlay>(), nullptr) << "the form stays open";
     EXPECT_EQ(app.data.servers.size(), 2u) << "nothing is saved by a test";
@@ -78,9 +78,9 @@ TEST(ServerChecks, TheServerFormTestsWhatIsTyped) {
     App edit = editing.build();
     edit.servers["lab"].models = {"zeta"};
     press(edit, "3 j e End text:!! C-t");  // End keeps the name, to add to it
-    ASSERT_EQ(edit.server_check_requests.size(), 1u);
-    EXPECT_EQ(edit.server_check_requests[0].server.name, "Lab box!!");
-    EXPECT_EQ(edit.server_check_requests[0].model, "zeta");
+    ASSERT_EQ(edit.outbox.waiting<ServerCheckRequest>().size(), 1u);
+    EXPECT_EQ(edit.outbox.waiting<ServerCheckRequest>()[0].server.name, "Lab box!!");
+    EXPECT_EQ(edit.outbox.waiting<ServerCheckRequest>()[0].model, "zeta");
 }
 
 TEST(ServerRefresh, RSaysWhatTheServerAnswered) {
@@ -119,11 +119,11 @@ TEST(ServerRefresh, AFailedServerIsNotAskedAgainOnEveryVisit) {
     PagesFixture fixture;
     App app = fixture.build();
     apply_job_event(app, answer(app, "local", false, {}, "Cannot reach it."));
-    app.model_list_requests.clear();
+    app.outbox.drop<ModelListRequest>();
     press(app, "4 1 4");
-    EXPECT_TRUE(app.model_list_requests.empty());
+    EXPECT_TRUE(app.outbox.waiting<ModelListRequest>().empty());
     press(app, "R");  // on request it is
-    EXPECT_EQ(app.model_list_requests.size(), 1u);
+    EXPECT_EQ(app.outbox.waiting<ModelListRequest>().size(), 1u);
 }
 
 TEST(WrongDialect, TheChatPageSaysWhichTypeToSet) {

@@ -140,8 +140,8 @@ void run_code_block(App& app, int block, bool in_shell) {
     CodeRunState& runs = app.code_runs;
     runs.running = true;
     runs.run_number = runs.next_run_number++;
-    runs.request = CodeRunRequest{interpreter.program, interpreter.arguments, *file, app.env.text("PATH"),
-                                  runs.run_number};
+    app.outbox.replace(
+        CodeRunRequest{interpreter.program, interpreter.arguments, *file, app.env.text("PATH"), runs.run_number});
     set_status(app, "Running code " + std::to_string(number) + "…", StatusKind::Notice);
 }
 

@@ -25,10 +25,10 @@ Chat as_searched(const OpenChat& open) {
     return chat;
 }
 
-void stop_search(FindState& find) {
+void stop_search(FindState& find, Outbox& outbox) {
     if (find.cancelled) find.cancelled->store(true);
     find.searching = false;
-    find.request.reset();
+    outbox.drop<ChatSearchRequest>();
 }
 
 FindResultsOverlay* results(App& app) { return app.overlay.as<FindResultsOverlay>(); }
@@ -79,7 +79,7 @@ void start_find(App& app, std::string_view text) {
         return;
     }
     FindState& find = app.find;
-    stop_search(find);
+    stop_search(find, app.outbox);
     find.text = wanted;
     find.hits.clear();
     find.chats_searched = 0;
@@ -95,7 +95,7 @@ void start_find(App& app, std::string_view text) {
         if (!open.chat.messages.empty() || open.reply) request.open_chats.push_back(as_searched(open));
     }
     for (const ChatSummary& saved : app.chat_list) request.chat_ids.push_back(saved.id);
-    find.request = std::move(request);
+    app.outbox.replace(std::move(request));
 
     app.editing = false;
     app.overlay.layer = FindResultsOverlay{};
@@ -113,7 +113,7 @@ void apply_chat_search_found(App& app, ChatSearchFound found) {
 }
 
 void close_find_results(App& app) {
-    stop_search(app.find);
+    stop_search(app.find, app.outbox);
     if (results(app)) app.overlay.close();
 }
 

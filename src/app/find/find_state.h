@@ -1,5 +1,4 @@
-// A search over the messages of every chat: what was asked, what has been found so far, and the
-// request waiting for the job system.
+// A search over the messages of every chat: what was asked and what has been found so far.
 #pragma once
 
 #include <atomic>
@@ -24,7 +23,6 @@ struct FindState {
     bool cut = false;                 // stopped at the most matches kept
     std::uint64_t search_number = 0;  // of the latest search; reports of older ones are dropped
     std::shared_ptr<std::atomic<bool>> cancelled;
-    std::optional<ChatSearchRequest> request;  // waiting for the job system to start it
 };
 
 }  // namespace kelvo

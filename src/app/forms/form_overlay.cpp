@@ -1,30 +1,29 @@
 #include "app/forms/form_overlay.h"
 
-#include <type_traits>
-
 #include "app/app_keys.h"
 #include "app/forms/form_saving.h"
 #include "app/browser/browser_actions.h"
+#include "overloaded.h"
 
 namespace kelvo {
 namespace {
 
 FormOutcome save(App& app, const FormOverlay& overlay) {
-    return std::visit(
-        [&](const auto& data) -> FormOutcome {
-            using Data = std::decay_t<decltype(data)>;
-            if constexpr (std::is_same_v<Data, ServerFormData>) return save_server_form(app, overlay);
-            if constexpr (std::is_same_v<Data, ChatDetailsData>) return save_chat_details_form(app, overlay);
-            if constexpr (std::is_same_v<Data, NewChatData>) return save_new_chat_form(app, overlay);
-            if constexpr (std::is_same_v<Data, CloneChatData>) return save_clone_chat_form(app, overlay);
-            if constexpr (std::is_same_v<Data, ModelNameData>) return save_model_name_form(app, overlay);
-            if constexpr (std::is_same_v<Data, ExportData>) return save_export_form(app, overlay);
-            if constexpr (std::is_same_v<Data, SaveCodeData>) return save_code_form(app, overlay);
-            if constexpr (std::is_same_v<Data, SettingsFormData>) return save_settings_form(app, overlay);
-            if constexpr (std::is_same_v<Data, FindFormData>) return save_find_form(app, overlay);
-            return save_table_form(app, overlay);
-        },
-        overlay.data);
+    return std::visit(overloaded{
+                          [&](const ServerFormData&) { return save_server_form(app, overlay); },
+                          [&](const ChatDetailsData&) { return save_chat_details_form(app, overlay); },
+                          [&](const NewChatData&) { return save_new_chat_form(app, overlay); },
+                          [&](const CloneChatData&) { return save_clone_chat_form(app, overlay); },
+                          [&](const ModelNameData&) { return save_model_name_form(app, overlay); },
+                          [&](const ExportData&) { return save_export_form(app, overlay); },
+                          [&](const SaveCodeData&) { return save_code_form(app, overlay); },
+                          [&](const SortFormData& sort) { return save_sort_form(app, overlay, sort); },
+                          [&](const SearchPromptData& search) { return save_search_prompt(app, overlay, search); },
+                          [&](const FilterPromptData& filter) { return save_filter_prompt(app, overlay, filter); },
+                          [&](const SettingsFormData&) { return save_settings_form(app, overlay); },
+                          [&](const FindFormData&) { return save_find_form(app, overlay); },
+                      },
+                      overlay.data);
 }
 
 // The form leaves the overlay while it is applied, so that what saving opens (a question, a
@@ -38,10 +37,15 @@ void save_form(App& app) {
     }
 }
 
+// A choice changed: the chat forms offer the models of the server chosen.
 void changed(App& app, FormOverlay& overlay) {
-    const bool chat_form = std::holds_alternative<ChatDetailsData>(overlay.data) ||
-                           std::holds_alternative<NewChatData>(overlay.data) ||
-                           std::holds_alternative<CloneChatData>(overlay.data);
+    const bool chat_form = std::visit(overloaded{
+                                          [](const ChatDetailsData&) { return true; },
+                                          [](const NewChatData&) { return true; },
+                                          [](const CloneChatData&) { return true; },
+                                          [](const auto&) { return false; },
+                                      },
+                                      overlay.data);
     if (chat_form) chat_form_server_changed(app, overlay.form);
 }
 

@@ -26,7 +26,9 @@ FormOutcome save_clone_chat_form(App& app, const FormOverlay& overlay);
 FormOutcome save_model_name_form(App& app, const FormOverlay& overlay);
 FormOutcome save_export_form(App& app, const FormOverlay& overlay);
 FormOutcome save_code_form(App& app, const FormOverlay& overlay);
-FormOutcome save_table_form(App& app, const FormOverlay& overlay);
+FormOutcome save_sort_form(App& app, const FormOverlay& overlay, const SortFormData& sort);
+FormOutcome save_search_prompt(App& app, const FormOverlay& overlay, const SearchPromptData& search);
+FormOutcome save_filter_prompt(App& app, const FormOverlay& overlay, const FilterPromptData& filter);
 FormOutcome save_settings_form(App& app, const FormOverlay& overlay);
 FormOutcome save_find_form(App& app, const FormOverlay& overlay);
 

@@ -50,24 +50,28 @@ void open_filter_prompt(App& app) {
     open_form(app, query_form(*prompt), FilterPromptData{app.page});
 }
 
-FormOutcome save_table_form(App& app, const FormOverlay& overlay) {
+FormOutcome save_sort_form(App& app, const FormOverlay& overlay, const SortFormData& sort) {
     const Form& form = overlay.form;
-    if (const auto* sort = std::get_if<SortFormData>(&overlay.data)) {
-        const std::vector<TableColumn> columns = page_table(app, sort->page).columns;
-        const FormField* column = form.field(kSortColumnKey);
-        if (column == nullptr || column->choices.empty()) return std::nullopt;
-        const std::string& heading = column->choices[static_cast<std::size_t>(column->chosen)];
-        const SortDirection direction =
-            form.chosen(kSortDirectionKey) == 1 ? SortDirection::Descending : SortDirection::Ascending;
-        if (std::optional<std::string> notice = apply_sort_form(page_table_state(app, sort->page), columns, heading,
-                                                                direction, GlyphSet::choose(app.caps.unicode))) {
-            set_status(app, *notice, StatusKind::Notice);
-        }
-    } else if (const auto* search = std::get_if<SearchPromptData>(&overlay.data)) {
-        apply_search(page_table_state(app, search->page), form.text(kQueryFieldKey));
-    } else if (const auto* filter = std::get_if<FilterPromptData>(&overlay.data)) {
-        apply_filter(page_table_state(app, filter->page), form.text(kQueryFieldKey));
+    const std::vector<TableColumn> columns = page_table(app, sort.page).columns;
+    const FormField* column = form.field(kSortColumnKey);
+    if (column == nullptr || column->choices.empty()) return std::nullopt;
+    const std::string& heading = column->choices[static_cast<std::size_t>(column->chosen)];
+    const SortDirection direction =
+        form.chosen(kSortDirectionKey) == 1 ? SortDirection::Descending : SortDirection::Ascending;
+    if (std::optional<std::string> notice = apply_sort_form(page_table_state(app, sort.page), columns, heading,
+                                                            direction, GlyphSet::choose(app.caps.unicode))) {
+        set_status(app, *notice, StatusKind::Notice);
     }
+    return std::nullopt;
+}
+
+FormOutcome save_search_prompt(App& app, const FormOverlay& overlay, const SearchPromptData& search) {
+    apply_search(page_table_state(app, search.page), overlay.form.text(kQueryFieldKey));
+    return std::nullopt;
+}
+
+FormOutcome save_filter_prompt(App& app, const FormOverlay& overlay, const FilterPromptData& filter) {
+    apply_filter(page_table_state(app, filter.page), overlay.form.text(kQueryFieldKey));
     return std::nullopt;
 }
 

@@ -9,7 +9,7 @@ void ask_for_summary_count(App& app) {
     source.listed_unreadable = app.unreadable_chats.size();
     for (const Server& server : app.data.servers) source.server_names.emplace(server.id, server.name);
     app.summary.latest_count += 1;
-    app.summary.request = SummaryCountRequest{std::move(source), app.chats, now(app.clock), app.summary.latest_count};
+    app.outbox.replace(SummaryCountRequest{std::move(source), app.chats, now(app.clock), app.summary.latest_count});
 }
 
 void apply_summary_counted(App& app, const SummaryCounted& counted) {

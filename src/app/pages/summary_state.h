@@ -1,5 +1,5 @@
-// What the Summary page keeps between frames: the figures of the last count, and the count that
-// is waiting to start or running.
+// What the Summary page keeps between frames: the figures of the last count, and the number of
+// the count asked for last.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +12,6 @@ namespace kelvo {
 struct SummaryState {
     std::optional<SummaryFigures> figures;  // none until the first count arrives
     std::uint64_t latest_count = 0;         // the number of the count asked for last
-    std::optional<SummaryCountRequest> request;  // waiting for the job system to start it
 };
 
 }  // namespace kelvo

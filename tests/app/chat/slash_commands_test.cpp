@@ -28,7 +28,7 @@ App app_with_model(AppFixture& fixture) {
     App app = fixture.build();
     app.data.servers[0].model = "llama3.2:3b";
     app.data.servers[0].url = "http://127.0.0.1:9";
-    app.model_list_requests.clear();
+    app.outbox.drop<ModelListRequest>();
     return app;
 }
 
@@ -70,7 +70,7 @@ TEST(SlashCommands, PagesAndHelp) {
     for (const Case& c : cases) {
         AppFixture fixture;
         App app = fixture.build();
-        app.model_list_requests.clear();  // start-up's own request
+        app.outbox.drop<ModelListRequest>();  // start-up's own request
         app.servers.clear();
         type(app, c.typed);
         EXPECT_EQ(app.page, c.page) << c.typed;
@@ -81,7 +81,7 @@ TEST(SlashCommands, PagesAndHelp) {
             EXPECT_EQ(help->context, HelpContext::WritingMessage);
         }
         // The Models page asks for the model list it has not got.
-        EXPECT_EQ(app.model_list_requests.size(), c.page == Page::Models ? 1u : 0u) << c.typed;
+        EXPECT_EQ(app.outbox.waiting<ModelListRequest>().size(), c.page == Page::Models ? 1u : 0u) << c.typed;
     }
 }
 

@@ -17,7 +17,7 @@ App take_back_app(AppFixture& fixture) {
     App app = fixture.build();
     app.data.servers[0].model = "llama3.2:3b";
     app.data.servers[0].url = "http://127.0.0.1:9";
-    app.model_list_requests.clear();
+    app.outbox.drop<ModelListRequest>();
     return app;
 }
 
@@ -86,10 +86,10 @@ TEST(TakeBack, AFailedMessageGoesBackToTheBoxAndIsNotSentAgain) {
     EXPECT_EQ(file.find("please fail"), std::string::npos) << file;
 
     // Edited and sent again, only the new text follows the first exchange.
-    app.reply_requests.clear();
+    app.outbox.drop<ReplyRequest>();
     press(app, "C-u text:second\\squestion Enter");
-    ASSERT_EQ(app.reply_requests.size(), 1u);
-    const std::vector<ChatMessage>& sent = app.reply_requests[0].messages;
+    ASSERT_EQ(app.outbox.waiting<ReplyRequest>().size(), 1u);
+    const std::vector<ChatMessage> sent = app.outbox.waiting<ReplyRequest>()[0].messages;
     ASSERT_FALSE(sent.empty());
     EXPECT_EQ(sent.back().content, "second question");
     EXPECT_EQ(sent[sent.size() - 2].content, "first answer");

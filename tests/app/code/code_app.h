@@ -18,7 +18,7 @@ struct CodeApp {
     JobRunner jobs{std::make_shared<HttpBackend>()};
 
     CodeApp() {
-        app.model_list_requests.clear();
+        app.outbox.drop<ModelListRequest>();
         // Code files go to the test's folder; programs are found as the user's shell finds them.
         const char* path = std::getenv("PATH");
         app.env = Environment::from_map({{"PATH", path != nullptr ? path : "/usr/bin:/bin"}, {"TMPDIR", fixture.folder.path()}});

@@ -69,7 +69,7 @@ TEST(CodeRunAsking, TheKeyAsksAndOnlyYesRuns) {
         press(code.app, "n");
         EXPECT_FALSE(code.app.overlay.open());
         EXPECT_FALSE(code.app.code_runs.running);
-        EXPECT_FALSE(code.app.code_runs.request.has_value());
+        EXPECT_TRUE(code.app.outbox.waiting<CodeRunRequest>().empty());
         EXPECT_FALSE(code.app.hand_over.has_value());
         EXPECT_TRUE(code.app.code_runs.private_folder.empty()) << "nothing written before yes";
     }
@@ -250,12 +250,12 @@ TEST(CodeRun, OneCapturedRunAtATime) {
     code.reply("```sh\nsleep 600\n```\n```sh\necho second\n```");
     press(code.app, "c 1 r y");
     const std::uint64_t first = code.app.code_runs.run_number;
-    start_requested_jobs(code.app, code.jobs);
+    start_queued_jobs(code.app, code.jobs);
     press(code.app, "c 2 r y");
     EXPECT_EQ(status_text(code.app), "A program is still running; wait for it to finish.");
     EXPECT_EQ(code.app.status->kind, StatusKind::Notice);
     EXPECT_EQ(code.app.code_runs.run_number, first);
-    EXPECT_FALSE(code.app.code_runs.request.has_value());
+    EXPECT_TRUE(code.app.outbox.waiting<CodeRunRequest>().empty());
 
     // An event of another run is dropped; the one waited for is shown.
     apply_job_event(code.app, CodeFinished{"stale", std::nullopt, true, 0, false, false, first + 7});

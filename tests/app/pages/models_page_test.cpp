@@ -116,17 +116,17 @@ TEST(ModelLists, AskedForOnlyWhenNeverAskedOrOnRequest) {
     PagesFixture fixture;
     App app = fixture.build();
     // Start-up asked for the current chat's server.
-    ASSERT_EQ(app.model_list_requests.size(), 1u);
-    EXPECT_EQ(app.model_list_requests[0].server_id, "local");
+    ASSERT_EQ(app.outbox.waiting<ModelListRequest>().size(), 1u);
+    EXPECT_EQ(app.outbox.waiting<ModelListRequest>()[0].server_id, "local");
     EXPECT_TRUE(app.servers.at("local").busy);
 
     press(app, "4");  // the local list is on its way
-    EXPECT_EQ(app.model_list_requests.size(), 1u);
+    EXPECT_EQ(app.outbox.waiting<ModelListRequest>().size(), 1u);
     press(app, "v");  // choosing the lab view asks for its list
-    ASSERT_EQ(app.model_list_requests.size(), 2u);
-    EXPECT_EQ(app.model_list_requests[1].server_id, "lab");
+    ASSERT_EQ(app.outbox.waiting<ModelListRequest>().size(), 2u);
+    EXPECT_EQ(app.outbox.waiting<ModelListRequest>()[1].server_id, "lab");
     EXPECT_EQ(app.servers.at("lab").health, ServerHealth::Checking);
-    EXPECT_NE(app.model_list_requests[1].job_number, app.model_list_requests[0].job_number);
+    EXPECT_NE(app.outbox.waiting<ModelListRequest>()[1].job_number, app.outbox.waiting<ModelListRequest>()[0].job_number);
 
     // A server that answered or failed is not asked again on the way past; one never asked is.
     app.servers["lab"].busy = false;
@@ -135,15 +135,15 @@ TEST(ModelLists, AskedForOnlyWhenNeverAskedOrOnRequest) {
     app.servers["local"].busy = false;
     app.servers["local"].health = ServerHealth::NotReachable;
     press(app, "1 4 V v");
-    EXPECT_EQ(app.model_list_requests.size(), 2u);
+    EXPECT_EQ(app.outbox.waiting<ModelListRequest>().size(), 2u);
     app.servers.erase("local");
     press(app, "V");
-    ASSERT_EQ(app.model_list_requests.size(), 3u);
-    EXPECT_EQ(app.model_list_requests[2].server_id, "local");
+    ASSERT_EQ(app.outbox.waiting<ModelListRequest>().size(), 3u);
+    EXPECT_EQ(app.outbox.waiting<ModelListRequest>()[2].server_id, "local");
 
     // R asks regardless.
     press(app, "R");
-    EXPECT_EQ(app.model_list_requests.size(), 4u);
+    EXPECT_EQ(app.outbox.waiting<ModelListRequest>().size(), 4u);
 }
 
 TEST(ModelLists, TheViewFollowsTheChatUntilOneIsChosen) {

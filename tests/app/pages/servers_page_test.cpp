@@ -50,7 +50,7 @@ TEST(ServersKeys, RefusalsAndKeysWithoutARow) {
         PagesFixture fixture;
         App app = fixture.build();
         if (c.hide_rows) app.servers_table.query_text = "nothing like it";
-        const std::size_t requests = app.model_list_requests.size();
+        const std::size_t requests = app.outbox.waiting<ModelListRequest>().size();
         press(app, c.keys);
         if (c.keys == "3 Esc") {
             EXPECT_EQ(status_text(app), "Search cleared.");
@@ -58,7 +58,7 @@ TEST(ServersKeys, RefusalsAndKeysWithoutARow) {
         }
         EXPECT_EQ(status_text(app), c.status) << c.keys;
         EXPECT_FALSE(app.overlay.open()) << c.keys;
-        EXPECT_EQ(app.model_list_requests.size(), requests) << c.keys;
+        EXPECT_EQ(app.outbox.waiting<ModelListRequest>().size(), requests) << c.keys;
         EXPECT_EQ(app.open_chats.size(), 1u) << c.keys;
     }
 }
@@ -85,8 +85,8 @@ TEST(ServersKeys, UseMakesTheChatUseTheServerAndItsDefaultModel) {
     EXPECT_EQ(app.data.active_server, "lab");
     EXPECT_NE(testing::read_file(fixture.data_file).find("\"active_server\": \"lab\""), std::string::npos);
     EXPECT_EQ(testing::mode_of(fixture.chat_file(app.current().chat.id)), 0600);
-    ASSERT_FALSE(app.model_list_requests.empty());
-    EXPECT_EQ(app.model_list_requests.back().server_id, "lab");
+    ASSERT_FALSE(app.outbox.waiting<ModelListRequest>().empty());
+    EXPECT_EQ(app.outbox.waiting<ModelListRequest>().back().server_id, "lab");
 
     press(app, "k u");
     EXPECT_EQ(status_text(app), "This chat now uses Local Ollama (llama3).");
@@ -125,11 +125,11 @@ TEST(ServersKeys, NewChatOnAServer) {
 TEST(ServersKeys, RefreshAsksAgainEvenWhileAListIsComing) {
     PagesFixture fixture;
     App app = fixture.build();
-    ASSERT_EQ(app.model_list_requests.size(), 1u);
+    ASSERT_EQ(app.outbox.waiting<ModelListRequest>().size(), 1u);
     const std::uint64_t first = app.servers.at("local").job_number;
     press(app, "3 R");
-    ASSERT_EQ(app.model_list_requests.size(), 2u);
-    EXPECT_EQ(app.model_list_requests.back().server_id, "local");
+    ASSERT_EQ(app.outbox.waiting<ModelListRequest>().size(), 2u);
+    EXPECT_EQ(app.outbox.waiting<ModelListRequest>().back().server_id, "local");
     EXPECT_GT(app.servers.at("local").job_number, first);
     EXPECT_TRUE(app.servers.at("local").busy);
 }

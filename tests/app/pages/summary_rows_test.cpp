@@ -105,16 +105,17 @@ TEST(SummaryRows, EveryFigureInItsPlace) {
 
 // Counts run as jobs; here the request is taken and answered by hand.
 SummaryCounted answer(App& app) {
-    EXPECT_TRUE(app.summary.request);
-    SummaryCounted counted{run_summary_count(*app.summary.request), app.summary.request->count_number};
-    app.summary.request.reset();
+    const std::vector<SummaryCountRequest> waiting = app.outbox.waiting<SummaryCountRequest>();
+    EXPECT_EQ(waiting.size(), 1u);
+    SummaryCounted counted{run_summary_count(waiting.back()), waiting.back().count_number};
+    app.outbox.drop<SummaryCountRequest>();
     return counted;
 }
 
 TEST(SummaryCount, EnteringThePageOrPressingRAsksAndOnlyTheLatestCountIsShown) {
     PagesFixture fixture;
     App app = fixture.build(false);
-    EXPECT_FALSE(app.summary.request);  // the first page is Chat
+    EXPECT_TRUE(app.outbox.waiting<SummaryCountRequest>().empty());  // the first page is Chat
     go_to_page(app, Page::Summary);
     const SummaryCounted first = answer(app);
     testing::press(app, "R");
@@ -140,7 +141,7 @@ TEST(SummaryCount, EnteringThePageOrPressingRAsksAndOnlyTheLatestCountIsShown) {
 TEST(SummaryCount, StartingOnTheSummaryPageCounts) {
     PagesFixture fixture;
     App app = fixture.build(false, StartPageChoice{Page::Summary});
-    EXPECT_TRUE(app.summary.request);
+    EXPECT_FALSE(app.outbox.waiting<SummaryCountRequest>().empty());
 }
 
 TEST(SummaryCount, OpenTabsAreReadWhenTheFiguresArrive) {
