@@ -58,7 +58,15 @@ i text:hello Enter wait Esc z click:3,1 wheelup:10,10
 x F1
 i text:[code] Enter wait Esc c Enter
 3 t wait
-4 R wait'
+4 R wait
+3 ?
+4 ? G
+5 ?
+6 ?
+0 ? G
+? G
+i F1 G
+2 ? PgDn PgDn'
 sizes='100x32 80x24 60x20 160x48'
 
 work=$(mktemp -d)

@@ -118,58 +118,40 @@ void change_look(App& app, int delta) {
     set_status(app, std::move(text), StatusKind::Notice);
 }
 
-// The keys that work on every page; false when the key is not one of them.
-bool global_key(App& app, const KeyEvent& key) {
-    if (key.kind == KeyKind::Char) {
-        switch (key.ch) {
-            case '1': go_to_page(app, Page::Chat); return true;
-            case '2': go_to_page(app, Page::Sessions); return true;
-            case '3': go_to_page(app, Page::Servers); return true;
-            case '4': go_to_page(app, Page::Models); return true;
-            case '5': go_to_page(app, Page::Summary); return true;
-            case '6': go_to_page(app, Page::Checks); return true;
-            case '0': go_to_page(app, Page::Settings); return true;
-            case ']': step_page(app, 1); return true;
-            case '[': step_page(app, -1); return true;
-            case 'v': step_view(app, 1); return true;
-            case 'V': step_view(app, -1); return true;
-            case 'b': toggle_sidebar(app); return true;
-            case '{': change_look(app, -1); return true;
-            case '}': change_look(app, 1); return true;
-            case '?': open_help(app, page_help(static_cast<int>(app.page))); return true;
-            case '!': request_shell(app); return true;
-            case 'q': request_quit(app); return true;
-            default: return false;
-        }
-    }
-    switch (key.kind) {
-        case KeyKind::Tab:
-        case KeyKind::Right: step_page(app, 1); return true;
-        case KeyKind::BackTab:
-        case KeyKind::Left: step_page(app, -1); return true;
-        case KeyKind::Function:
-            if (key.number == 1) {
-                open_help(app, page_help(static_cast<int>(app.page)));
-                return true;
-            }
-            if (key.number == 2) {
-                request_shell(app);
-                return true;
-            }
-            return false;
-        case KeyKind::Ctrl:
-            if (key.ch == 'l') {
-                app.redraw_all = true;
-                return true;
-            }
-            if (key.ch == 'c') {
-                request_quit(app);
-                return true;
-            }
-            return false;
-        default: return false;
-    }
+// 1 to 6 and 0: the pages in their order, Settings last.
+Page numbered_page(char32_t digit) { return digit == '0' ? Page::Settings : static_cast<Page>(digit - '1'); }
+
+}  // namespace
+
+const std::vector<PageKeyRow>& every_page_keys() {
+    using namespace bind;
+    static const std::vector<PageKeyRow> rows = {
+        {{ch('1'), ch('2'), ch('3'), ch('4'), ch('5'), ch('6'), ch('0')},
+         [](App& app, const KeyEvent& key) { go_to_page(app, numbered_page(key.ch)); }, "1 .. 6  0",
+         "Go to a page: Chat, Sessions, Servers, Models, Summary, Checks; 0 is Settings."},
+        {{named(KeyKind::Tab), named(KeyKind::Right), ch(']')}, [](App& app, const KeyEvent&) { step_page(app, 1); },
+         "Tab  Right  ]", "Next page."},
+        {{named(KeyKind::BackTab), named(KeyKind::Left), ch('[')},
+         [](App& app, const KeyEvent&) { step_page(app, -1); }, "Shift-Tab  Left  [", "Previous page."},
+        {{ch('v'), ch('V')}, [](App& app, const KeyEvent& key) { step_view(app, key.ch == 'v' ? 1 : -1); }, "v V",
+         "The next or previous view of the page (the bar above the table)."},
+        {{ch('b')}, [](App& app, const KeyEvent&) { toggle_sidebar(app); }, "b",
+         "Sidebar off or on (it needs a window 100 columns by 24 rows).",
+         {2, "b", "sidebar", std::nullopt, HintGroup::Global}},
+        {{ch('{'), ch('}')}, [](App& app, const KeyEvent& key) { change_look(app, key.ch == '}' ? 1 : -1); }, "{ }",
+         "The previous or next look; the choice is kept.", {1, "{}", "look", ch('}'), HintGroup::Global}},
+        {{ch('?'), fn(1)}, [](App& app, const KeyEvent&) { open_help(app, page_help(static_cast<int>(app.page))); },
+         "? or F1", "This help, for where you are.", {3, "?", "help", std::nullopt, HintGroup::Global}},
+        {{ch('!'), fn(2)}, [](App& app, const KeyEvent&) { request_shell(app); }, "! or F2",
+         "Open a shell. Leave it with exit and Kelvo comes back."},
+        {{ctrl('l')}, [](App& app, const KeyEvent&) { app.redraw_all = true; }, "Ctrl-L", "Redraw the screen."},
+        {{ch('q'), ctrl('c')}, [](App& app, const KeyEvent&) { request_quit(app); }, "q  Ctrl-C",
+         "Quit (asks if a reply is still arriving).", {4, "q", "quit", std::nullopt, HintGroup::Global}},
+    };
+    return rows;
 }
+
+namespace {
 
 void click(App& app, int column, int row) {
     const auto& targets = app.click_targets;
@@ -327,14 +309,10 @@ void dispatch_key(App& app, const KeyEvent& key) {
         return;
     }
     if (app.page == Page::Chat && app.editing) {
-        if (key.kind == KeyKind::Function && key.number == 1) {
-            open_help(app, HelpContext::WritingMessage);
-        } else {
-            message_box_key(app, key);
-        }
+        message_box_key(app, key);
         return;
     }
-    if (global_key(app, key)) return;
+    if (run_key(every_page_keys(), app, key)) return;
     if (key.kind == KeyKind::Paste) return;  // a paste outside a text field is dropped
     handle_page_key(app, key);
 }

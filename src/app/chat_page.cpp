@@ -9,6 +9,7 @@
 #include "app/chat/slash_commands.h"
 #include "app/chat/take_back.h"
 #include "app/navigation.h"
+#include "app/page_keys.h"
 #include "app/pages/chat_choice.h"
 #include "app/replies.h"
 #include "app/saving.h"
@@ -133,15 +134,14 @@ void send_message(App& app) {
     start_reply(app, app.current_chat, false, std::nullopt);
 }
 
-void chat_page_key(App& app, const KeyEvent& key) {
+namespace {
+
+using namespace bind;
+
+// Up Down j k, PgUp PgDn Space, Home g, End G: positive is older text.
+void scroll_key(App& app, const KeyEvent& key) {
     OpenChat& open = app.current();
-    if (app.focused) open.unread = false;
-    if (key.kind == KeyKind::Enter || is_char(key, 'i')) {
-        app.editing = true;
-    } else if (is_char(key, '/')) {
-        app.editing = true;
-        open.message_box.apply_key(key);
-    } else if (key.kind == KeyKind::Up || is_char(key, 'k')) {
+    if (key.kind == KeyKind::Up || is_char(key, 'k')) {
         scroll_conversation(open, 1);
     } else if (key.kind == KeyKind::Down || is_char(key, 'j')) {
         scroll_conversation(open, -1);
@@ -151,45 +151,78 @@ void chat_page_key(App& app, const KeyEvent& key) {
         scroll_conversation(open, -page_of(open));
     } else if (key.kind == KeyKind::Home || is_char(key, 'g')) {
         scroll_conversation(open, 1 << 30);
-    } else if (key.kind == KeyKind::End || is_char(key, 'G')) {
+    } else {
         open.scroll = 0;
-    } else if (is_char(key, 'n')) {
-        start_new_chat(app);
-    } else if (is_char(key, 'N')) {
-        open_new_chat_form(app);
-    } else if (is_char(key, 'e') || is_char(key, 't')) {
-        open_chat_details_form(app, "title");
-    } else if (is_char(key, 'm')) {
-        open_chat_details_form(app, "server");
-    } else if (is_char(key, 'p')) {
-        open_chat_details_form(app, "prompt");
-    } else if (is_char(key, 'a')) {
-        start_attaching(app);
-    } else if (is_char(key, 'c')) {
-        show_code_blocks(app);
-    } else if (is_char(key, 'y')) {
-        copy_last_reply(app);
-    } else if (is_char(key, 'x')) {
-        open_export_form(app);
-    } else if (is_char(key, 'd') || key.kind == KeyKind::Delete) {
-        close_current_chat(app);
-    } else if (is_char(key, 'X')) {
-        if (conversation_length(open.chat) == 0) {
-            set_status(app, "Nothing to clear yet.", StatusKind::Notice);
-        } else {
-            ask_clear_chat(app);
-        }
-    } else if (is_char(key, 'u')) {
-        ask_take_back(app);
-    } else if (is_char(key, 'r')) {
-        regenerate_reply(app, app.current_chat);
-    } else if (is_char(key, 's') || key.kind == KeyKind::Esc) {
-        stop_reply(app, app.current_chat);
-    } else if (is_char(key, 'w')) {
-        save_everything(app);
-    } else if (is_char(key, 'z')) {
-        toggle_thoughts(app);
     }
+}
+
+void clear_key(App& app, const KeyEvent&) {
+    if (conversation_length(app.current().chat) == 0) {
+        set_status(app, "Nothing to clear yet.", StatusKind::Notice);
+    } else {
+        ask_clear_chat(app);
+    }
+}
+
+}  // namespace
+
+const std::vector<PageKeyRow>& chat_page_keys() {
+    static const std::vector<PageKeyRow> rows = {
+        {{named(KeyKind::Enter), ch('i')}, [](App& app, const KeyEvent&) { app.editing = true; }, "Enter  i",
+         "Write a message to the model (Esc leaves the box again).", {1, "Enter", "write"}},
+        {{ch('/')},
+         [](App& app, const KeyEvent& key) {
+             app.editing = true;
+             app.current().message_box.apply_key(key);
+         },
+         "/", "Start a command, such as /help or /model."},
+        {{ch('n')}, [](App& app, const KeyEvent&) { start_new_chat(app); }, "n",
+         "A new chat on the same server and model.", {2, "n", "new"}},
+        {{ch('N')}, [](App& app, const KeyEvent&) { open_new_chat_form(app); }, "N",
+         "A new chat: choose its server and model first."},
+        // The chat switch and v V are handled before the page's keys.
+        {{}, nullptr, "v V  Alt-n Alt-p", "The next or previous open chat; the chats are this page's views.",
+         {9, "v", "next chat", ch('v')}},
+        {{}, nullptr, "Alt-1 .. Alt-9", "Go straight to that chat."},
+        {{ch('e')}, [](App& app, const KeyEvent&) { open_chat_details_form(app, "title"); }, "e",
+         "Edit the chat's details: title, server, model and instructions.", {3, "e", "details"}},
+        {{ch('t'), ch('m'), ch('p')},
+         [](App& app, const KeyEvent& key) {
+             open_chat_details_form(app, key.ch == 't' ? "title" : key.ch == 'm' ? "server" : "prompt");
+         },
+         "t  m  p", "The same form, on the title, the server and model, or the instructions."},
+        {{ch('d'), named(KeyKind::Delete)}, [](App& app, const KeyEvent&) { close_current_chat(app); }, "d  Delete",
+         "Close this chat (it stays saved on the Sessions page).", {8, "d", "close"}},
+        {{ch('x')}, [](App& app, const KeyEvent&) { open_export_form(app); }, "x",
+         "Export this chat as Markdown, plain text, HTML or JSON.", {4, "x", "export"}},
+        {{ch('X')}, clear_key, "X", "Clear all messages from this chat (asks first)."},
+        {{ch('r')}, [](App& app, const KeyEvent&) { regenerate_reply(app, app.current_chat); }, "r",
+         "Ask again; the old reply is kept until the new one arrives."},
+        {{ch('u')}, [](App& app, const KeyEvent&) { ask_take_back(app); }, "u",
+         "Take back your last message and its reply (asks first); the message goes back into the box to edit.",
+         {6, "u", "undo"}},
+        {{ch('s'), named(KeyKind::Esc)}, [](App& app, const KeyEvent&) { stop_reply(app, app.current_chat); },
+         "s  Esc", "Stop a reply that is arriving."},
+        {{ch('a')}, [](App& app, const KeyEvent&) { start_attaching(app); }, "a",
+         "Attach text files to your next message (opens the file browser).", {7, "a", "attach"}},
+        {{ch('c')}, [](App& app, const KeyEvent&) { show_code_blocks(app); }, "c",
+         "The code blocks in this chat: read, copy, save, run.", {5, "c", "code"}},
+        {{ch('y')}, [](App& app, const KeyEvent&) { copy_last_reply(app); }, "y",
+         "Copy the last reply to the clipboard."},
+        // The hint row names it "fold" while the thoughts are unfolded, and early where there are any.
+        {{ch('z')}, [](App& app, const KeyEvent&) { toggle_thoughts(app); }, "z",
+         "Unfold or fold the thoughts of reasoning models' replies in this chat.", {10, "z", "thoughts"}},
+        {{ch('w')}, [](App& app, const KeyEvent&) { save_everything(app); }, "w", "Save everything now."},
+        {{named(KeyKind::Up), ch('k'), named(KeyKind::Down), ch('j'), named(KeyKind::PageUp), named(KeyKind::PageDown),
+          ch(' '), named(KeyKind::Home), ch('g'), named(KeyKind::End), ch('G')},
+         scroll_key, "Up Down  PgUp PgDn", "Scroll the conversation; End goes back to the newest text."},
+    };
+    return rows;
+}
+
+void chat_page_key(App& app, const KeyEvent& key) {
+    if (app.focused) app.current().unread = false;
+    run_key(chat_page_keys(), app, key);
 }
 
 void toggle_thoughts(App& app) {
@@ -203,51 +236,82 @@ void toggle_thoughts(App& app) {
                StatusKind::Notice);
 }
 
-void message_box_key(App& app, const KeyEvent& key) {
+namespace {
+
+void edit_message(App& app, const KeyEvent& key) {
+    const EditResult edited = app.current().message_box.apply_key(key);
+    // Part of what the user pasted is gone; they must know before sending the rest.
+    if (edited.cut || (key.kind == KeyKind::Paste && key.cut)) {
+        set_status(app, "Pasted text cut to " + group_digits(kMessageBoxLimit) + " characters.", StatusKind::Notice);
+    }
+}
+
+// PgUp and PgDn scroll the conversation; Up and Down move in the text, and scroll at its edge.
+void box_scroll_key(App& app, const KeyEvent& key) {
     OpenChat& open = app.current();
-    if (key.kind == KeyKind::Enter) {
-        send_message(app);
-    } else if (key.kind == KeyKind::Esc) {
-        app.editing = false;
-    } else if (is_ctrl(key, 'c')) {
-        if (open.replying()) {
-            stop_reply(app, app.current_chat);
-        } else {
-            app.editing = false;
-        }
-    } else if (is_ctrl(key, 'f')) {
-        start_attaching(app);
-    } else if (is_ctrl(key, 'x')) {
-        if (!open.attachments.empty()) {
-            open.attachments.pop_back();
-            set_status(app, "Removed the last attachment.", StatusKind::Notice);
-        }
-    } else if (is_ctrl(key, 'r')) {
-        regenerate_reply(app, app.current_chat);
-    } else if (is_ctrl(key, 'n')) {
-        start_new_chat(app);
-    } else if (is_ctrl(key, 'l')) {
-        app.redraw_all = true;
-    } else if (key.kind == KeyKind::Function && key.number == 2) {
-        request_shell(app);
-    } else if (key.kind == KeyKind::PageUp) {
+    if (key.kind == KeyKind::PageUp) {
         scroll_conversation(open, page_of(open));
     } else if (key.kind == KeyKind::PageDown) {
         scroll_conversation(open, -page_of(open));
-    } else if (key.kind == KeyKind::Tab || key.kind == KeyKind::BackTab) {
-        // Ignored: Tab would otherwise leave the page while typing.
     } else if (key.kind == KeyKind::Up && open.message_box.is_on_first_line()) {
         scroll_conversation(open, 1);
     } else if (key.kind == KeyKind::Down && open.message_box.is_on_last_line()) {
         scroll_conversation(open, -1);
     } else {
-        const EditResult edited = open.message_box.apply_key(key);
-        // Part of what the user pasted is gone; they must know before sending the rest.
-        if (edited.cut || (key.kind == KeyKind::Paste && key.cut)) {
-            set_status(app, "Pasted text cut to " + group_digits(kMessageBoxLimit) + " characters.",
-                       StatusKind::Notice);
-        }
+        edit_message(app, key);
     }
+}
+
+}  // namespace
+
+// Keys no row binds go to the text editor: letters, the editing keys, Ctrl-J.
+const std::vector<PageKeyRow>& writing_keys() {
+    static const std::vector<PageKeyRow> rows = {
+        {{named(KeyKind::Enter)}, [](App& app, const KeyEvent&) { send_message(app); }, "Enter", "Send.",
+         {1, "Enter", "send"}},
+        {{}, nullptr, "Ctrl-J  Alt-Enter", "A new line inside the message.",
+         {2, "Ctrl-J", "new line", named(KeyKind::NewLine)}},
+        {{named(KeyKind::Esc)}, [](App& app, const KeyEvent&) { app.editing = false; }, "Esc",
+         "Leave the box (the text stays).", {4, "Esc", "leave"}},
+        {{ctrl('c')},
+         [](App& app, const KeyEvent&) {
+             if (app.current().replying()) {
+                 stop_reply(app, app.current_chat);
+             } else {
+                 app.editing = false;
+             }
+         },
+         "Ctrl-C", "Stop a reply that is arriving, or leave the box.",
+         {2, "Ctrl-C", "stop", std::nullopt, HintGroup::Global}},
+        {{ctrl('f')}, [](App& app, const KeyEvent&) { start_attaching(app); }, "Ctrl-F",
+         "Attach text files (opens the file browser).", {3, "Ctrl-F", "attach"}},
+        {{ctrl('x')},
+         [](App& app, const KeyEvent&) {
+             OpenChat& open = app.current();
+             if (open.attachments.empty()) return;
+             open.attachments.pop_back();
+             set_status(app, "Removed the last attachment.", StatusKind::Notice);
+         },
+         "Ctrl-X", "Remove the last attachment."},
+        {{ctrl('r')}, [](App& app, const KeyEvent&) { regenerate_reply(app, app.current_chat); }, "Ctrl-R",
+         "Ask again."},
+        {{ctrl('n')}, [](App& app, const KeyEvent&) { start_new_chat(app); }, "Ctrl-N", "A new chat."},
+        {{fn(2)}, [](App& app, const KeyEvent&) { request_shell(app); }, "F2", "Open a shell."},
+        {{named(KeyKind::PageUp), named(KeyKind::PageDown), named(KeyKind::Up), named(KeyKind::Down)}, box_scroll_key,
+         "Up Down  PgUp PgDn", "Move in the text; at the edge they scroll the conversation."},
+        {{}, nullptr, "Home End  Ctrl-A Ctrl-E", "Start and end of the line."},
+        {{}, nullptr, "Ctrl-W  Ctrl-U  Ctrl-K", "Delete a word back, to the start, to the end."},
+        {{fn(1)}, [](App& app, const KeyEvent&) { open_help(app, HelpContext::WritingMessage); }, "", "",
+         {1, "F1", "help", std::nullopt, HintGroup::Global}},
+        {{ctrl('l')}, [](App& app, const KeyEvent&) { app.redraw_all = true; }},
+        // Ignored: Tab would otherwise leave the page while typing.
+        {{named(KeyKind::Tab), named(KeyKind::BackTab)}, [](App&, const KeyEvent&) {}},
+    };
+    return rows;
+}
+
+void message_box_key(App& app, const KeyEvent& key) {
+    if (!run_key(writing_keys(), app, key)) edit_message(app, key);
 }
 
 }  // namespace kelvo

@@ -12,40 +12,67 @@
 namespace kelvo {
 namespace {
 
+using namespace bind;
 
-void summary_key(App& app, const KeyEvent& key) {
-    int& offset = app.summary_scroll;
-    if (is_char(key, 'j') || key.kind == KeyKind::Down) offset += 1;
-    if (is_char(key, 'k') || key.kind == KeyKind::Up) offset = std::max(0, offset - 1);
-    if (key.kind == KeyKind::PageDown || is_char(key, ' ')) offset += 10;
-    if (key.kind == KeyKind::PageUp) offset = std::max(0, offset - 10);
-    if (is_char(key, 'g') || key.kind == KeyKind::Home) offset = 0;
-    // The drawing clamps the offset to the end.
-    if (is_char(key, 'G') || key.kind == KeyKind::End) offset = 1 << 30;
-    if (is_char(key, 'R')) ask_for_summary_count(app);
-}
+// The drawing clamps the offset to the end.
+void scroll_summary(App& app, int lines) { app.summary_scroll = std::clamp(app.summary_scroll + lines, 0, 1 << 30); }
 
 }  // namespace
 
+const std::vector<PageKeyRow>& summary_page_keys() {
+    static const std::vector<PageKeyRow> rows = {
+        {{ch('j'), named(KeyKind::Down), ch('k'), named(KeyKind::Up)},
+         [](App& app, const KeyEvent& key) { scroll_summary(app, key.kind == KeyKind::Down || is_char(key, 'j') ? 1 : -1); },
+         "Up Down  j k", "Scroll.", {1, "j/k", "scroll"}},
+        {{named(KeyKind::PageDown), ch(' '), named(KeyKind::PageUp)},
+         [](App& app, const KeyEvent& key) { scroll_summary(app, key.kind == KeyKind::PageUp ? -10 : 10); },
+         "PgUp PgDn  Space", "Scroll a page.", {2, "PgUp/PgDn", "page"}},
+        {{ch('g'), named(KeyKind::Home), ch('G'), named(KeyKind::End)},
+         [](App& app, const KeyEvent& key) {
+             app.summary_scroll = key.kind == KeyKind::Home || is_char(key, 'g') ? 0 : 1 << 30;
+         },
+         "g G", "Top and bottom."},
+        {{ch('R')}, [](App& app, const KeyEvent&) { ask_for_summary_count(app); }, "R", "Count again.",
+         {3, "R", "count again"}},
+    };
+    return rows;
+}
+
+bool run_key(const std::vector<PageKeyRow>& rows, App& app, const KeyEvent& key) {
+    const PageKeyRow* row = row_for(rows, key);
+    if (row == nullptr) return false;
+    row->action(app, key);
+    return true;
+}
+
+const KeyList& page_key_list(Page page) {
+    static const KeyList lists[] = {
+        key_list(chat_page_keys()),   key_list(sessions_page_keys()), key_list(servers_page_keys()),
+        key_list(models_page_keys()), key_list(summary_page_keys()),  key_list(checks_page_keys()),
+        key_list(settings_page_keys()),
+    };
+    return lists[static_cast<int>(page)];
+}
+
+const KeyList& writing_key_list() {
+    static const KeyList list = key_list(writing_keys());
+    return list;
+}
+
+const KeyList& every_page_key_list() {
+    static const KeyList list = key_list(every_page_keys());
+    return list;
+}
+
 void handle_page_key(App& app, const KeyEvent& key) {
     switch (app.page) {
-        case Page::Summary:
-            summary_key(app, key);
-            return;
+        case Page::Chat: chat_page_key(app, key); return;
         case Page::Sessions:
         case Page::Servers:
-        case Page::Models:
-            table_page_key(app, key);
-            return;
-        case Page::Chat:
-            if (key.kind != KeyKind::Paste) chat_page_key(app, key);
-            return;
-        case Page::Checks:
-            checks_page_key(app, key);
-            return;
-        case Page::Settings:
-            settings_page_key(app, key);
-            return;
+        case Page::Models: table_page_key(app, key); return;
+        case Page::Summary: run_key(summary_page_keys(), app, key); return;
+        case Page::Checks: run_key(checks_page_keys(), app, key); return;
+        case Page::Settings: run_key(settings_page_keys(), app, key); return;
     }
 }
 

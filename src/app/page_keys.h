@@ -1,10 +1,48 @@
-// The keys of each page, after the global keys had their turn.
+// The keys of each page, after the global keys had their turn, and the tables they are read from.
 #pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "app/app.h"
 #include "keys/key_event.h"
+#include "keys/key_table.h"
 
 namespace kelvo {
+
+// A key on a page, and a key on a table page, which also gets the key of the highlighted row.
+using PageAction = void (*)(App& app, const KeyEvent& key);
+using RowAction = void (*)(App& app, const KeyEvent& key, const std::optional<std::string>& row);
+using PageKeyRow = KeyRow<PageAction>;
+using TableKeyRow = KeyRow<RowAction>;
+
+// Short names for writing the tables.
+namespace bind {
+inline KeyEvent ch(char32_t c) { return KeyEvent::character(c); }
+inline KeyEvent named(KeyKind kind) { return KeyEvent::named(kind); }
+inline KeyEvent ctrl(char letter) { return KeyEvent::ctrl(letter); }
+inline KeyEvent fn(int number) { return KeyEvent::function(number); }
+}  // namespace bind
+
+// Each page's table, defined beside the page's own actions.
+const std::vector<PageKeyRow>& chat_page_keys();
+const std::vector<PageKeyRow>& writing_keys();  // while the message box has the keys
+const std::vector<TableKeyRow>& sessions_page_keys();
+const std::vector<TableKeyRow>& servers_page_keys();
+const std::vector<TableKeyRow>& models_page_keys();
+const std::vector<PageKeyRow>& summary_page_keys();
+const std::vector<PageKeyRow>& checks_page_keys();
+const std::vector<PageKeyRow>& settings_page_keys();
+const std::vector<PageKeyRow>& every_page_keys();  // the keys that work on every page
+
+// What the hint row and the help read of the tables.
+const KeyList& page_key_list(Page page);
+const KeyList& writing_key_list();
+const KeyList& every_page_key_list();
+
+// Runs the action of the row that binds the key; false when no row does.
+bool run_key(const std::vector<PageKeyRow>& rows, App& app, const KeyEvent& key);
 
 void handle_page_key(App& app, const KeyEvent& key);
 

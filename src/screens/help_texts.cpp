@@ -2,68 +2,12 @@
 
 #include <array>
 
+#include "app/page_keys.h"
+
 namespace kelvo {
 namespace {
 
 using HelpRow = HelpTextRow;
-
-constexpr HelpRow kChatPage[] = {
-    {"Enter  i", "Write a message to the model (Esc leaves the box again)."},
-    {"/", "Start a command, such as /help or /model."},
-    {"n", "A new chat on the same server and model."},
-    {"N", "A new chat: choose its server and model first."},
-    {"v V  Alt-n Alt-p", "The next or previous open chat; the chats are this page's views."},
-    {"Alt-1 .. Alt-9", "Go straight to that chat."},
-    {"e", "Edit the chat's details: title, server, model and instructions."},
-    {"t  m  p", "The same form, on the title, the server and model, or the instructions."},
-    {"d  Delete", "Close this chat (it stays saved on the Sessions page)."},
-    {"x", "Export this chat as Markdown, plain text, HTML or JSON."},
-    {"X", "Clear all messages from this chat (asks first)."},
-    {"r", "Ask again; the old reply is kept until the new one arrives."},
-    {"u", "Take back your last message and its reply (asks first); the message goes back into the box to edit."},
-    {"s  Esc", "Stop a reply that is arriving."},
-    {"a", "Attach text files to your next message (opens the file browser)."},
-    {"c", "The code blocks in this chat: read, copy, save, run."},
-    {"y", "Copy the last reply to the clipboard."},
-    {"z", "Unfold or fold the thoughts of reasoning models' replies in this chat."},
-    {"w", "Save everything now."},
-    {"Up Down  PgUp PgDn", "Scroll the conversation; End goes back to the newest text."},
-};
-
-constexpr HelpRow kSessionsPage[] = {
-    {"Enter", "Open the chat in a tab (or switch to it)."},
-    {"a  n", "Start a new chat."},
-    {"e  t", "Edit the details of the chat: title, server, model and instructions."},
-    {"c", "Clone the chat under a new title."},
-    {"Space", "Read the whole chat without opening it."},
-    {"d  Delete", "Delete the chat for good (asks first)."},
-    {"x", "Export the highlighted chat."},
-    {"X", "Export every saved chat into a folder."},
-    {"i", "Import a saved chat, or load any text or Markdown file into a new chat."},
-    {"F", "Find a text in the messages of every chat (the / search looks only at this table)."},
-    {"v V", "Show all chats, or only those of one server."},
-};
-
-constexpr HelpRow kServersPage[] = {
-    {"Enter  e", "Edit the server (address, type, key, default model)."},
-    {"a", "Add a server."},
-    {"c", "Clone the server under a new name."},
-    {"u", "Use this server for the current chat."},
-    {"n", "Start a new chat on this server."},
-    {"t", "Test the connection and list its models."},
-    {"R", "Ask the server for its models again."},
-    {"Space", "What is known about the server."},
-    {"d  Delete", "Delete the server (asks first)."},
-};
-
-constexpr HelpRow kModelsPage[] = {
-    {"Enter  e  u", "Use this model for the current chat."},
-    {"D", "Make it the default model of the server."},
-    {"a", "Type a model name the server did not list."},
-    {"R", "Ask the server for its models again."},
-    {"Space", "What is known about the model."},
-    {"v V", "Show the models of the next or previous server."},
-};
 
 constexpr HelpRow kTableKeys[] = {
     {"Up Down  j k", "Move the highlight."},
@@ -78,42 +22,6 @@ constexpr HelpRow kTableKeys[] = {
     {"f", "Filter on the current column only."},
     {"Esc", "Clear the search or filter."},
     {"w", "Save everything now."},
-};
-
-constexpr HelpRow kSummaryPage[] = {
-    {"Up Down  j k", "Scroll."},
-    {"PgUp PgDn  Space", "Scroll a page."},
-    {"g G", "Top and bottom."},
-    {"R", "Count again."},
-};
-
-constexpr HelpRow kChecksPage[] = {
-    {"Up Down  j k", "Move."},
-    {"Enter  e", "Go to the page where this can be dealt with."},
-    {"R", "Check again."},
-};
-
-constexpr HelpRow kSettingsPage[] = {
-    {"Up Down  j k", "Move."},
-    {"Enter  Space  e", "Change the highlighted setting."},
-    {"Colors",
-     "Moving the highlight in the color menu previews each look; Esc puts the old one back. { and } step through "
-     "the looks from any page."},
-    {"Sidebar menu", "On or Off. The b key does the same from any page."},
-    {"Mouse", "On or Off. Off: the program never asks the terminal for the mouse, so the terminal's own selection works."},
-};
-
-constexpr HelpRow kEveryPage[] = {
-    {"1 .. 6  0", "Go to a page: Chat, Sessions, Servers, Models, Summary, Checks; 0 is Settings."},
-    {"Tab  Right  ]", "Next page."},
-    {"Shift-Tab  Left  [", "Previous page."},
-    {"v V", "The next or previous view of the page (the bar above the table)."},
-    {"b", "Sidebar off or on (it needs a window 100 columns by 24 rows)."},
-    {"{ }", "The previous or next look; the choice is kept."},
-    {"? or F1", "This help, for where you are."},
-    {"! or F2", "Open a shell. Leave it with exit and Kelvo comes back."},
-    {"Ctrl-L", "Redraw the screen."},
-    {"q  Ctrl-C", "Quit (asks if a reply is still arriving)."},
 };
 
 constexpr HelpRow kMouse[] = {
@@ -158,21 +66,6 @@ constexpr HelpRow kWhereKept[] = {
      "kelvo.json.bak."},
     {"sessions/", "One file per chat. Kelvo never overwrites a chat file it could not read."},
     {"settings", "The look of the screen, in the config folder."},
-};
-
-constexpr HelpRow kWritingMessage[] = {
-    {"Enter", "Send."},
-    {"Ctrl-J  Alt-Enter", "A new line inside the message."},
-    {"Esc", "Leave the box (the text stays)."},
-    {"Ctrl-C", "Stop a reply that is arriving, or leave the box."},
-    {"Ctrl-F", "Attach text files (opens the file browser)."},
-    {"Ctrl-X", "Remove the last attachment."},
-    {"Ctrl-R", "Ask again."},
-    {"Ctrl-N", "A new chat."},
-    {"F2", "Open a shell."},
-    {"Up Down  PgUp PgDn", "Move in the text; at the edge they scroll the conversation."},
-    {"Home End  Ctrl-A Ctrl-E", "Start and end of the line."},
-    {"Ctrl-W  Ctrl-U  Ctrl-K", "Delete a word back, to the start, to the end."},
 };
 
 constexpr HelpRow kFormKeys[] = {
@@ -239,47 +132,51 @@ constexpr HelpRow kAskingFirst[] = {
     {"n  Esc  q", "No, leave things as they are."},
 };
 
-// In the order of HelpTopic.
-constexpr std::array<HelpText, 21> kTexts{{
+std::span<const HelpRow> page_rows(Page page) { return page_key_list(page).help; }
+
+// In the order of HelpTopic. The sections of the pages, of every page and of the message box
+// list the keys of their tables.
+std::array<HelpText, 21> make_texts() {
+    return {{
     {"The Chat page",
      "Each chat remembers its own server and model, so you can keep several conversations going with different "
      "programs on this computer or your network. A reply keeps arriving while you look at something else; the tab "
      "shows a dot, and the terminal rings its bell if Settings says so. Without the sidebar the chats are the tabs "
      "along the top of the page.",
-     kChatPage},
+     page_rows(Page::Chat)},
     {"The Sessions page",
      "Every chat is saved as soon as it changes. The number on the left is the tab the chat is open in. The bar "
      "above the table names the view; the list starts with the newest chat.",
-     kSessionsPage},
+     page_rows(Page::Sessions)},
     {"The Servers page",
      "A server is a program that runs a model: Ollama, llama.cpp, LM Studio, vLLM or anything that speaks the "
      "OpenAI chat API. Addresses starting with http:// are reached directly; https:// goes through the curl "
      "program. The * marks the server new chats start on. Capital R asks again because r reverses the sort.",
-     kServersPage},
+     page_rows(Page::Servers)},
     {"The Models page",
      "The models of one server; the views are the servers, and it starts on the one the current chat uses. The * "
      "marks the model the chat is using now.",
-     kModelsPage},
+     page_rows(Page::Models)},
     {"The Summary page",
      "Counts from your saved chats: how many, how much was said, and which servers and models answered. Sizes in "
      "tokens are rough (about four characters each).",
-     kSummaryPage},
+     page_rows(Page::Summary)},
     {"The Checks page",
      "Things worth knowing: files other people can read, servers that do not answer, chats that could not be read "
      "or saved. The number in the corner of the screen counts the ones that need attention.",
-     kChecksPage},
+     page_rows(Page::Checks)},
     {"The Settings page",
      "Colors, the clock, the start screen and page, the sidebar, the mouse, what happens when a reply arrives out "
      "of sight, and the numbers sent to the model.",
-     kSettingsPage},
+     page_rows(Page::Settings)},
     {"", "", kTableKeys},
-    {"On every page", "", kEveryPage},
+    {"On every page", "", every_page_key_list().help},
     {"The mouse", "Left clicks only, and only while Mouse is On in Settings. A click outside an open dialog does nothing.",
      kMouse},
     {"Commands in a message", "Type these at the start of a message, then press Enter.", kCommandRows},
     {"Where things are kept", "Exports and the files you attach are only read or written where you say.", kWhereKept},
     {"Writing a message", "A pasted block arrives whole, with its line breaks. A message starting with / is a command.",
-     kWritingMessage},
+     writing_key_list().help},
     {"Keys in a form",
      "A field that already has a value is selected: typing replaces it; the arrow keys edit it in place.", kFormKeys},
     {"The fields", "", {}},
@@ -296,11 +193,15 @@ constexpr std::array<HelpText, 21> kTexts{{
      "Every message of every chat that holds the text, in any case, newest chats first. Results show as they are "
      "found; the open chats are searched as they are on screen, replies still arriving included.",
      kSearchResults},
-}};
-static_assert(kTexts.size() == static_cast<std::size_t>(HelpTopic::SearchResults) + 1);
+    }};
+}
 
 }  // namespace
 
-const HelpText& help_text(HelpTopic topic) { return kTexts.at(static_cast<std::size_t>(topic)); }
+const HelpText& help_text(HelpTopic topic) {
+    static const std::array<HelpText, 21> texts = make_texts();
+    static_assert(texts.size() == static_cast<std::size_t>(HelpTopic::SearchResults) + 1);
+    return texts.at(static_cast<std::size_t>(topic));
+}
 
 }  // namespace kelvo

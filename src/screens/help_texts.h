@@ -4,12 +4,11 @@
 #include <span>
 #include <string_view>
 
+#include "keys/key_table.h"
+
 namespace kelvo {
 
-struct HelpTextRow {
-    std::string_view key;
-    std::string_view description;
-};
+using HelpTextRow = KeyHelp;
 
 struct HelpText {
     std::string_view title;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/page_keys.h"
 #include "screens/frame_parts.h"
 #include "store/thoughts.h"
 #include "text/width.h"
@@ -14,9 +15,6 @@ constexpr int kHintGap = 2;
 constexpr int kHintMargins = 4;
 constexpr std::size_t kPageHintsKept = 5;
 
-KeyEvent ch(char32_t c) { return KeyEvent::character(c); }
-KeyEvent enter() { return KeyEvent::named(KeyKind::Enter); }
-
 bool writing(const App& app) { return app.page == Page::Chat && app.editing; }
 
 bool chat_has_thoughts(const OpenChat& open) {
@@ -27,6 +25,13 @@ bool chat_has_thoughts(const OpenChat& open) {
     return false;
 }
 
+std::vector<Hint> hints_of(const std::vector<KeyHint>& listed) {
+    std::vector<Hint> hints;
+    hints.reserve(listed.size());
+    for (const KeyHint& hint : listed) hints.push_back({std::string(hint.key), std::string(hint.label), hint.press});
+    return hints;
+}
+
 }  // namespace
 
 int Hint::width() const { return static_cast<int>(text_width(key) + 1 + text_width(label)); }
@@ -34,58 +39,21 @@ int Hint::width() const { return static_cast<int>(text_width(key) + 1 + text_wid
 // Where a hint names two keys ("j/k", "PgUp/PgDn"), a click presses the one that moves forward,
 // which does something from the first row on.
 std::vector<Hint> page_hints(const App& app) {
-    switch (app.page) {
-        case Page::Chat:
-            if (app.editing) {
-                return {{"Enter", "send", enter()},
-                        {"Ctrl-J", "new line", KeyEvent::named(KeyKind::NewLine)},
-                        {"Ctrl-F", "attach", KeyEvent::ctrl('f')},
-                        {"Esc", "leave", KeyEvent::named(KeyKind::Esc)}};
-            }
-            {
-                std::vector<Hint> hints = {{"Enter", "write", enter()}, {"n", "new", ch('n')},
-                                           {"e", "details", ch('e')},   {"x", "export", ch('x')},
-                                           {"c", "code", ch('c')},      {"u", "undo", ch('u')},
-                                           {"a", "attach", ch('a')},    {"d", "close", ch('d')},
-                                           {"v", "next chat", ch('v')}};
-                // Where there are thoughts to unfold, the key to them comes early; elsewhere last.
-                const Hint thoughts{"z", app.current().show_thoughts ? "fold" : "thoughts", ch('z')};
-                if (chat_has_thoughts(app.current())) {
-                    hints.insert(hints.begin() + 1, thoughts);
-                } else {
-                    hints.push_back(thoughts);
-                }
-                return hints;
-            }
-        case Page::Sessions:
-            return {{"Enter", "open", enter()}, {"a", "add", ch('a')},     {"e", "edit", ch('e')},
-                    {"c", "clone", ch('c')},    {"d", "del", ch('d')},     {"Space", "view", ch(' ')},
-                    {"x", "export", ch('x')},   {"i", "import", ch('i')},  {"/", "find", ch('/')},
-                    {"F", "search chats", ch('F')}, {"f", "filter", ch('f')}, {"o", "sort", ch('o')}};
-        case Page::Servers:
-            return {{"Enter", "edit", enter()}, {"a", "add", ch('a')},       {"c", "clone", ch('c')},
-                    {"d", "del", ch('d')},      {"u", "use", ch('u')},       {"t", "test", ch('t')},
-                    {"n", "new chat", ch('n')}, {"R", "refresh", ch('R')},   {"o", "sort", ch('o')}};
-        case Page::Models:
-            return {{"Enter", "use", enter()},   {"D", "default", ch('D')}, {"a", "type name", ch('a')},
-                    {"R", "refresh", ch('R')},   {"Space", "view", ch(' ')}, {"v", "servers", ch('v')},
-                    {"/", "find", ch('/')},      {"o", "sort", ch('o')}};
-        case Page::Summary:
-            return {{"j/k", "scroll", ch('j')},
-                    {"PgUp/PgDn", "page", KeyEvent::named(KeyKind::PageDown)},
-                    {"R", "count again", ch('R')}};
-        case Page::Checks:
-            return {{"Enter", "go there", enter()}, {"j/k", "move", ch('j')}, {"R", "check again", ch('R')}};
-        case Page::Settings:
-            return {{"Enter", "change", enter()}, {"j/k", "move", ch('j')}};
-    }
-    return {};
+    if (writing(app)) return hints_of(writing_key_list().hints);
+    std::vector<Hint> hints = hints_of(page_key_list(app.page).hints);
+    if (app.page != Page::Chat) return hints;
+    // The thoughts key says what it will do; where there are thoughts to unfold, it comes early.
+    const auto thoughts = std::find_if(hints.begin(), hints.end(), [](const Hint& hint) { return hint.key == "z"; });
+    if (thoughts == hints.end()) return hints;
+    Hint hint = *thoughts;
+    hints.erase(thoughts);
+    if (app.current().show_thoughts) hint.label = "fold";
+    hints.insert(chat_has_thoughts(app.current()) ? hints.begin() + 1 : hints.end(), std::move(hint));
+    return hints;
 }
 
-
 std::vector<Hint> global_hints(const App& app) {
-    if (writing(app)) return {{"F1", "help", KeyEvent::function(1)}, {"Ctrl-C", "stop", KeyEvent::ctrl('c')}};
-    return {{"{}", "look", ch('}')}, {"b", "sidebar", ch('b')}, {"?", "help", ch('?')}, {"q", "quit", ch('q')}};
+    return hints_of(writing(app) ? writing_key_list().global_hints : every_page_key_list().global_hints);
 }
 
 int hints_width(const std::vector<Hint>& hints) {

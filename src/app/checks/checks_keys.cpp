@@ -4,6 +4,7 @@
 
 #include "app/checks/check_items.h"
 #include "app/navigation.h"
+#include "app/page_keys.h"
 #include "app/saving.h"
 
 namespace kelvo {
@@ -32,19 +33,11 @@ void check_again(App& app) {
     set_status(app, "Checked again.", StatusKind::Notice);
 }
 
-}  // namespace
-
-void checks_page_key(App& app, const KeyEvent& key) {
-    if (is_char(key, 'R')) {
-        check_again(app);
-        return;
-    }
-    const std::vector<CheckItem> items = check_items(app);
-    const int count = static_cast<int>(items.size());
+// j k Up Down, PgUp PgDn, g Home G End move the highlight.
+void move_key(App& app, const KeyEvent& key) {
+    const int count = static_cast<int>(check_items(app).size());
     const int at = app.checks_highlight;
-    if (key.kind == KeyKind::Enter || is_char(key, 'e')) {
-        open_target(app, items);
-    } else if (is_char(key, 'j') || key.kind == KeyKind::Down) {
+    if (is_char(key, 'j') || key.kind == KeyKind::Down) {
         move_highlight(app, at + 1, count);
     } else if (is_char(key, 'k') || key.kind == KeyKind::Up) {
         move_highlight(app, at - 1, count);
@@ -57,6 +50,22 @@ void checks_page_key(App& app, const KeyEvent& key) {
     } else if (is_char(key, 'G') || key.kind == KeyKind::End) {
         move_highlight(app, count - 1, count);
     }
+}
+
+}  // namespace
+
+const std::vector<PageKeyRow>& checks_page_keys() {
+    using namespace bind;
+    static const std::vector<PageKeyRow> rows = {
+        {{named(KeyKind::Up), named(KeyKind::Down), ch('j'), ch('k'), named(KeyKind::PageUp), named(KeyKind::PageDown),
+          ch('g'), named(KeyKind::Home), ch('G'), named(KeyKind::End)},
+         move_key, "Up Down  j k", "Move.", {2, "j/k", "move", ch('j')}},
+        {{named(KeyKind::Enter), ch('e')}, [](App& app, const KeyEvent&) { open_target(app, check_items(app)); },
+         "Enter  e", "Go to the page where this can be dealt with.", {1, "Enter", "go there"}},
+        {{ch('R')}, [](App& app, const KeyEvent&) { check_again(app); }, "R", "Check again.",
+         {3, "R", "check again"}},
+    };
+    return rows;
 }
 
 void checks_click_row(App& app, int row) {

@@ -6,9 +6,9 @@
 
 namespace kelvo {
 
-// j k Up Down, PgUp PgDn, g Home G End move the highlight; e and Enter open the highlighted
-// item's page; R reads the saved chats again and checks again.
-void checks_page_key(App& app, const KeyEvent& key);
+// The page's keys are checks_page_keys() in app/page_keys.h: j k Up Down, PgUp PgDn, g Home G
+// End move the highlight; e and Enter open the highlighted item's page; R reads the saved chats
+// again and checks again.
 
 // A click on an item highlights it; a click on the highlighted one opens its page.
 void checks_click_row(App& app, int row);

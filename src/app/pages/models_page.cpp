@@ -4,6 +4,7 @@
 
 #include "app/forms/app_forms.h"
 #include "app/navigation.h"
+#include "app/page_keys.h"
 #include "app/pages/chat_choice.h"
 #include "app/pages/details.h"
 #include "app/pages/table_page_keys.h"
@@ -37,50 +38,68 @@ void make_default(App& app, const std::string& server_id, const std::string& nam
 
 }  // namespace
 
-void models_page_key(App& app, const KeyEvent& key, const std::optional<std::string>& row) {
+namespace {
+
+using Row = const std::optional<std::string>&;
+
+void use_key(App& app, const KeyEvent&, Row row) {
     const Server* server = models_view_server(app);
-    const bool with_row = row && server;
-    const bool use_key = key.kind == KeyKind::Enter || (key.kind == KeyKind::Char && (key.ch == U'u' || key.ch == U'e'));
-    const bool delete_key = key.kind == KeyKind::Delete || (key.kind == KeyKind::Char && key.ch == U'd');
-    if (use_key) {
-        if (with_row) {
-            const std::string name = *row;
-            use_server_and_model(app, *server, name);
-            set_status(app, "This chat now uses the model " + name + ".", StatusKind::Done);
-        } else {
-            set_status(app, "There is no model to use. Press a to type a model's name.", StatusKind::Notice);
-        }
-        return;
+    if (row && server) {
+        const std::string name = *row;
+        use_server_and_model(app, *server, name);
+        set_status(app, "This chat now uses the model " + name + ".", StatusKind::Done);
+    } else {
+        set_status(app, "There is no model to use. Press a to type a model's name.", StatusKind::Notice);
     }
-    if (delete_key) {
-        set_status(app, "A model belongs to its server and cannot be deleted here. D makes it the default.",
-                   StatusKind::Notice);
-        return;
-    }
-    if (key.kind != KeyKind::Char) return;
-    switch (key.ch) {
-        case U' ':
-            if (with_row) {
-                app.overlay.layer = model_details_view(model_facts(app, *server, *row));
-            } else {
-                set_status(app, "There is no model to view.", StatusKind::Notice);
-            }
-            return;
-        case U'D':
-            if (with_row) {
-                make_default(app, server->id, *row);
-            } else {
-                set_status(app, "There is no model to make the default.", StatusKind::Notice);
-            }
-            return;
-        case U'R':
-            if (server) ask_for_model_list(app, server->id, true);
-            return;
-        case U'a':
-            if (server) open_model_name_form(app, *server);
-            return;
-        default: return;
-    }
+}
+
+}  // namespace
+
+const std::vector<TableKeyRow>& models_page_keys() {
+    using namespace bind;
+    static const std::vector<TableKeyRow> rows = {
+        {{named(KeyKind::Enter), ch('e'), ch('u')}, use_key, "Enter  e  u", "Use this model for the current chat.",
+         {1, "Enter", "use"}},
+        {{ch('D')},
+         [](App& app, const KeyEvent&, Row row) {
+             const Server* server = models_view_server(app);
+             if (row && server) {
+                 make_default(app, server->id, *row);
+             } else {
+                 set_status(app, "There is no model to make the default.", StatusKind::Notice);
+             }
+         },
+         "D", "Make it the default model of the server.", {2, "D", "default"}},
+        {{ch('a')},
+         [](App& app, const KeyEvent&, Row) {
+             if (const Server* server = models_view_server(app)) open_model_name_form(app, *server);
+         },
+         "a", "Type a model name the server did not list.", {3, "a", "type name"}},
+        {{ch('R')},
+         [](App& app, const KeyEvent&, Row) {
+             if (const Server* server = models_view_server(app)) ask_for_model_list(app, server->id, true);
+         },
+         "R", "Ask the server for its models again.", {4, "R", "refresh"}},
+        {{ch(' ')},
+         [](App& app, const KeyEvent&, Row row) {
+             const Server* server = models_view_server(app);
+             if (row && server) {
+                 app.overlay.layer = model_details_view(model_facts(app, *server, *row));
+             } else {
+                 set_status(app, "There is no model to view.", StatusKind::Notice);
+             }
+         },
+         "Space", "What is known about the model.", {5, "Space", "view"}},
+        {{}, nullptr, "v V", "Show the models of the next or previous server.", {6, "v", "servers", ch('v')}},
+        {{ch('d'), named(KeyKind::Delete)},
+         [](App& app, const KeyEvent&, Row) {
+             set_status(app, "A model belongs to its server and cannot be deleted here. D makes it the default.",
+                        StatusKind::Notice);
+         }},
+        {{}, nullptr, "", "", {7, "/", "find", ch('/')}},
+        {{}, nullptr, "", "", {8, "o", "sort", ch('o')}},
+    };
+    return rows;
 }
 
 }  // namespace kelvo

@@ -4,6 +4,7 @@
 
 #include "app/forms/app_forms.h"
 #include "app/menus.h"
+#include "app/page_keys.h"
 #include "app/pages/settings_rows.h"
 #include "app/saving.h"
 
@@ -15,19 +16,34 @@ void highlight(App& app, int row) { app.settings_highlight = std::clamp(row, 0, 
 
 }  // namespace
 
-void settings_page_key(App& app, const KeyEvent& key) {
-    const int row = app.settings_highlight;
-    if (key.kind == KeyKind::Up || is_char(key, 'k')) {
-        highlight(app, row - 1);
-    } else if (key.kind == KeyKind::Down || is_char(key, 'j')) {
-        highlight(app, row + 1);
-    } else if (key.kind == KeyKind::Home || is_char(key, 'g')) {
-        highlight(app, 0);
-    } else if (key.kind == KeyKind::End || is_char(key, 'G')) {
-        highlight(app, kSettingsRowCount - 1);
-    } else if (key.kind == KeyKind::Enter || is_char(key, ' ') || is_char(key, 'e')) {
-        edit_setting(app, row);
-    }
+const std::vector<PageKeyRow>& settings_page_keys() {
+    using namespace bind;
+    static const std::vector<PageKeyRow> rows = {
+        {{named(KeyKind::Up), named(KeyKind::Down), ch('j'), ch('k'), named(KeyKind::Home), ch('g'), named(KeyKind::End),
+          ch('G')},
+         [](App& app, const KeyEvent& key) {
+             const int row = app.settings_highlight;
+             if (key.kind == KeyKind::Up || is_char(key, 'k')) {
+                 highlight(app, row - 1);
+             } else if (key.kind == KeyKind::Down || is_char(key, 'j')) {
+                 highlight(app, row + 1);
+             } else if (key.kind == KeyKind::Home || is_char(key, 'g')) {
+                 highlight(app, 0);
+             } else {
+                 highlight(app, kSettingsRowCount - 1);
+             }
+         },
+         "Up Down  j k", "Move.", {2, "j/k", "move", ch('j')}},
+        {{named(KeyKind::Enter), ch(' '), ch('e')}, [](App& app, const KeyEvent&) { edit_setting(app, app.settings_highlight); },
+         "Enter  Space  e", "Change the highlighted setting.", {1, "Enter", "change"}},
+        {{}, nullptr, "Colors",
+         "Moving the highlight in the color menu previews each look; Esc puts the old one back. { and } step through "
+         "the looks from any page."},
+        {{}, nullptr, "Sidebar menu", "On or Off. The b key does the same from any page."},
+        {{}, nullptr, "Mouse",
+         "On or Off. Off: the program never asks the terminal for the mouse, so the terminal's own selection works."},
+    };
+    return rows;
 }
 
 void settings_page_wheel(App& app, int steps) { highlight(app, app.settings_highlight + steps); }

@@ -6,7 +6,7 @@
 
 namespace kelvo {
 
-void settings_page_key(App& app, const KeyEvent& key);
+// The page's keys are settings_page_keys() in app/page_keys.h.
 // The wheel moves the highlight by `steps` rows, clamped to the rows.
 void settings_page_wheel(App& app, int steps);
 // A click highlights the row; a click on the highlighted row changes it.

@@ -1,6 +1,7 @@
 #include "app/pages/table_page_keys.h"
 
 #include "app/forms/app_forms.h"
+#include "app/page_keys.h"
 #include "app/pages/page_tables.h"
 #include "app/saving.h"
 #include "table/table_keys.h"
@@ -9,13 +10,20 @@
 namespace kelvo {
 namespace {
 
-void page_key(App& app, const KeyEvent& key, const std::optional<std::string>& row) {
-    switch (app.page) {
-        case Page::Sessions: sessions_page_key(app, key, row); return;
-        case Page::Servers: servers_page_key(app, key, row); return;
-        case Page::Models: models_page_key(app, key, row); return;
-        default: return;
+const std::vector<TableKeyRow>* page_rows(Page page) {
+    switch (page) {
+        case Page::Sessions: return &sessions_page_keys();
+        case Page::Servers: return &servers_page_keys();
+        case Page::Models: return &models_page_keys();
+        default: return nullptr;
     }
+}
+
+// What the page does with a key the table did not use; `row` is the highlighted row's key.
+void page_key(App& app, const KeyEvent& key, const std::optional<std::string>& row) {
+    const std::vector<TableKeyRow>* rows = page_rows(app.page);
+    if (rows == nullptr) return;
+    if (const TableKeyRow* bound = row_for(*rows, key)) bound->action(app, key, row);
 }
 
 }  // namespace

@@ -20,9 +20,7 @@ void table_page_click_row(App& app, int position);
 // The wheel: moves the highlight by that many rows (negative is up).
 void table_page_wheel(App& app, int rows);
 
-// What each page does with a key the table did not use; `row` is the highlighted row's key.
-void sessions_page_key(App& app, const KeyEvent& key, const std::optional<std::string>& row);
-void servers_page_key(App& app, const KeyEvent& key, const std::optional<std::string>& row);
-void models_page_key(App& app, const KeyEvent& key, const std::optional<std::string>& row);
+// What each page does with a key the table did not use is its table in app/page_keys.h
+// (sessions_page_keys() and the others).
 
 }  // namespace kelvo
