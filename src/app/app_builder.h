@@ -29,6 +29,6 @@ struct AppSetup {
 
 // The first state: the -p page or the saved start page, the splash screen unless skipped, the
 // last chat reopened or one new chat.
-App build_app(const StartPlan& plan, StoredData stored, const AppSetup& setup);
+App build_app(const StartPlan& plan, LoadedData stored, const AppSetup& setup);
 
 }  // namespace kelvo

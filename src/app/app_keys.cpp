@@ -39,9 +39,9 @@ void log_key(App& app, const KeyEvent& key) {
                                                   [](const FindResultsOverlay&) { return false; },
                                               },
                                               app.overlay.layer);
-    const bool typing = key.kind == KeyKind::Char && ((app.editing && !app.overlay.open()) || typing_in_overlay);
-    app.key_log.push_back(typing ? "char" : key_name(key));
-    while (app.key_log.size() > kKeyLogLength) app.key_log.pop_front();
+    const bool typing = key.kind == KeyKind::Char && ((app.pages.chat.editing && !app.overlay.open()) || typing_in_overlay);
+    app.loop.key_log.push_back(typing ? "char" : key_name(key));
+    while (app.loop.key_log.size() > kKeyLogLength) app.loop.key_log.pop_front();
 }
 
 void help_key(App& app, HelpOverlay& help, const KeyEvent& key) {
@@ -96,11 +96,11 @@ void overlay_key(App& app, const KeyEvent& key) {
 }
 
 void toggle_sidebar(App& app) {
-    app.screen.sidebar = !app.screen.sidebar;
+    app.stored.screen.sidebar = !app.stored.screen.sidebar;
     save_screen_settings(app);
-    if (!app.screen.sidebar) {
+    if (!app.stored.screen.sidebar) {
         set_status(app, "Sidebar off.", StatusKind::Notice);
-    } else if (app.screen_width < 100 || app.screen_height < 24) {
+    } else if (app.run.screen_width < 100 || app.run.screen_height < 24) {
         set_status(app, "Sidebar on (it shows in windows 100 columns wide and 24 rows tall or more).",
                    StatusKind::Notice);
     } else {
@@ -109,11 +109,11 @@ void toggle_sidebar(App& app) {
 }
 
 void change_look(App& app, int delta) {
-    LookChoice choice{app.screen.look, app.run_look, app.preview_look, app.caps.no_colour};
+    LookChoice choice{app.stored.screen.look, app.looks.run, app.looks.preview, app.run.caps.no_colour};
     std::string text = step_look(choice, delta);
-    app.screen.look = choice.saved;
-    app.run_look = choice.run;
-    app.preview_look = choice.preview;
+    app.stored.screen.look = choice.saved;
+    app.looks.run = choice.run;
+    app.looks.preview = choice.preview;
     save_screen_settings(app);
     set_status(app, std::move(text), StatusKind::Notice);
 }
@@ -140,11 +140,11 @@ const std::vector<PageKeyRow>& every_page_keys() {
          {2, "b", "sidebar", std::nullopt, HintGroup::Global}},
         {{ch('{'), ch('}')}, [](App& app, const KeyEvent& key) { change_look(app, key.ch == '}' ? 1 : -1); }, "{ }",
          "The previous or next look; the choice is kept.", {1, "{}", "look", ch('}'), HintGroup::Global}},
-        {{ch('?'), fn(1)}, [](App& app, const KeyEvent&) { open_help(app, page_help(static_cast<int>(app.page))); },
+        {{ch('?'), fn(1)}, [](App& app, const KeyEvent&) { open_help(app, page_help(static_cast<int>(app.pages.shown))); },
          "? or F1", "This help, for where you are.", {3, "?", "help", std::nullopt, HintGroup::Global}},
         {{ch('!'), fn(2)}, [](App& app, const KeyEvent&) { request_shell(app); }, "! or F2",
          "Open a shell. Leave it with exit and Kelvo comes back."},
-        {{ctrl('l')}, [](App& app, const KeyEvent&) { app.redraw_all = true; }, "Ctrl-L", "Redraw the screen."},
+        {{ctrl('l')}, [](App& app, const KeyEvent&) { app.loop.redraw_all = true; }, "Ctrl-L", "Redraw the screen."},
         {{ch('q'), ctrl('c')}, [](App& app, const KeyEvent&) { request_quit(app); }, "q  Ctrl-C",
          "Quit (asks if a reply is still arriving).", {4, "q", "quit", std::nullopt, HintGroup::Global}},
     };
@@ -154,7 +154,7 @@ const std::vector<PageKeyRow>& every_page_keys() {
 namespace {
 
 void click(App& app, int column, int row) {
-    const auto& targets = app.click_targets;
+    const auto& targets = app.loop.click_targets;
     const auto hit = std::find_if(targets.rbegin(), targets.rend(),
                                   [&](const ClickTarget& target) { return target.contains(column, row); });
     if (hit == targets.rend()) return;
@@ -162,10 +162,10 @@ void click(App& app, int column, int row) {
     std::visit(overloaded{
                    [&](const ClickGoToPage& page) { go_to_page(app, page.page); },
                    [&](const ClickGoToChat& tab) {
-                       app.editing = false;
+                       app.pages.chat.editing = false;
                        go_to_open_chat(app, tab.index);
                    },
-                   [&](const ClickGoToView& view) { set_page_view(app, app.page, view.view); },
+                   [&](const ClickGoToView& view) { set_page_view(app, app.pages.shown, view.view); },
                    [&](const ClickSortColumn& heading) { table_page_click_heading(app, heading.column); },
                    [&](const ClickTableRow& row) { table_page_click_row(app, row.row); },
                    [&](const ClickListRow& row) {
@@ -173,11 +173,11 @@ void click(App& app, int column, int row) {
                            find_results_click(app, row.row);
                            return;
                        }
-                       if (app.page == Page::Settings) settings_page_click(app, row.row);
-                       if (app.page == Page::Checks) checks_click_row(app, row.row);
+                       if (app.pages.shown == Page::Settings) settings_page_click(app, row.row);
+                       if (app.pages.shown == Page::Checks) checks_click_row(app, row.row);
                    },
                    [&](const ClickMessageBox&) {
-                       if (app.page == Page::Chat) app.editing = true;
+                       if (app.pages.shown == Page::Chat) app.pages.chat.editing = true;
                    },
                    [&](const ClickReplayKey& replay) { handle_key(app, replay.key); },
                    [&](const ClickFormPart& part) {
@@ -216,7 +216,7 @@ void mouse_event(App& app, const KeyEvent& key) {
 }
 
 void chat_switch_key(App& app, const KeyEvent& key) {
-    const std::size_t count = app.open_chats.size();
+    const std::size_t count = app.open.list.size();
     if (key.ch >= '1' && key.ch <= '9') {
         const std::size_t wanted = static_cast<std::size_t>(key.ch - '1');
         if (wanted < count) {
@@ -225,9 +225,9 @@ void chat_switch_key(App& app, const KeyEvent& key) {
             set_status(app, "There is no chat " + std::to_string(wanted + 1) + " open.", StatusKind::Notice);
         }
     } else if (key.ch == 'n') {
-        go_to_open_chat(app, (app.current_chat + 1) % count);
+        go_to_open_chat(app, (app.open.index + 1) % count);
     } else {
-        go_to_open_chat(app, (app.current_chat + count - 1) % count);
+        go_to_open_chat(app, (app.open.index + count - 1) % count);
     }
 }
 
@@ -248,7 +248,7 @@ void open_help(App& app, HelpContext context) {
 }
 
 void request_quit(App& app) {
-    const std::size_t arriving = replies_arriving(app);
+    const std::size_t arriving = replies_arriving(app.open);
     if (arriving > 0) {
         const std::string who = arriving == 1 ? "A reply is" : std::to_string(arriving) + " replies are";
         app.overlay.layer = ConfirmOverlay{"Quit", who + " still arriving. Quit anyway? What has arrived so far will be kept.",
@@ -256,19 +256,19 @@ void request_quit(App& app) {
         return;
     }
     retry_failed_saves(app);
-    if (!app.save_failures.empty()) {
+    if (!app.stored.save_failures.empty()) {
         app.overlay.layer = ConfirmOverlay{
             "Quit", "Some changes could not be saved (see the red line at the bottom). Quit anyway and lose them?",
             QuitUnsaved{}};
         return;
     }
-    app.quit = true;
+    app.loop.quit = true;
 }
 
 void quit_now(App& app) {
-    for (std::size_t i = 0; i < app.open_chats.size(); ++i) stop_reply(app, i);
+    for (std::size_t i = 0; i < app.open.list.size(); ++i) stop_reply(app, i);
     retry_failed_saves(app);
-    app.quit = true;
+    app.loop.quit = true;
 }
 
 void handle_key(App& app, const KeyEvent& key) {
@@ -279,20 +279,20 @@ void handle_key(App& app, const KeyEvent& key) {
 namespace {
 
 void dispatch_key(App& app, const KeyEvent& key) {
-    if (key.kind == KeyKind::Mouse && !app.screen.mouse) return;
+    if (key.kind == KeyKind::Mouse && !app.stored.screen.mouse) return;
     log_key(app, key);
     if (key.kind == KeyKind::FocusIn) {
-        app.focused = true;
-        if (app.page == Page::Chat) app.current().unread = false;
+        app.loop.focused = true;
+        if (app.pages.shown == Page::Chat) app.current().unread = false;
         return;
     }
     if (key.kind == KeyKind::FocusOut) {
-        app.focused = false;
+        app.loop.focused = false;
         return;
     }
-    if (app.splash || app.splash_preview) {
-        app.splash = false;
-        app.splash_preview = false;
+    if (app.loop.splash || app.loop.splash_preview) {
+        app.loop.splash = false;
+        app.loop.splash_preview = false;
         return;
     }
     app.status.reset();
@@ -304,11 +304,11 @@ void dispatch_key(App& app, const KeyEvent& key) {
         overlay_key(app, key);
         return;
     }
-    if (app.page == Page::Chat && is_chat_switch(key)) {
+    if (app.pages.shown == Page::Chat && is_chat_switch(key)) {
         chat_switch_key(app, key);
         return;
     }
-    if (app.page == Page::Chat && app.editing) {
+    if (app.pages.shown == Page::Chat && app.pages.chat.editing) {
         message_box_key(app, key);
         return;
     }

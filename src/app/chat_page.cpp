@@ -56,8 +56,8 @@ std::string title_from_message(std::string_view content) {
 void close_chat(App& app, std::size_t index) {
     save_chat(app, index);
     remove_open_chat(app, index);
-    app.editing = false;
-    if (app.page == Page::Chat && app.focused) app.current().unread = false;
+    app.pages.chat.editing = false;
+    if (app.pages.shown == Page::Chat && app.loop.focused) app.current().unread = false;
     set_status(app, "Chat closed (it stays saved on the Sessions page).", StatusKind::Notice);
 }
 
@@ -69,7 +69,7 @@ void close_current_chat(App& app) {
             CloseReplyingChat{open.tab_id}};
         return;
     }
-    close_chat(app, app.current_chat);
+    close_chat(app, app.open.index);
 }
 
 void ask_clear_chat(App& app) {
@@ -79,7 +79,7 @@ void ask_clear_chat(App& app) {
 
 void clear_chat(App& app, std::size_t index) {
     stop_reply(app, index);
-    OpenChat& open = app.open_chats[index];
+    OpenChat& open = app.open.list[index];
     open.chat.messages.clear();
     open.attachments.clear();
     open.last_error.reset();
@@ -125,13 +125,13 @@ void send_message(App& app) {
         const std::string title = title_from_message(content);
         if (!title.empty()) open.chat.title = title;
     }
-    push(open.chat, Role::User, std::move(content), now(app.clock));
+    push(open.chat, Role::User, std::move(content), now(app.run.clock));
     open.message_box.clear();
     open.last_error.reset();
     open.scroll = 0;
     open.dirty = true;
-    save_chat(app, app.current_chat);
-    start_reply(app, app.current_chat, false, std::nullopt);
+    save_chat(app, app.open.index);
+    start_reply(app, app.open.index, false, std::nullopt);
 }
 
 namespace {
@@ -168,11 +168,11 @@ void clear_key(App& app, const KeyEvent&) {
 
 const std::vector<PageKeyRow>& chat_page_keys() {
     static const std::vector<PageKeyRow> rows = {
-        {{named(KeyKind::Enter), ch('i')}, [](App& app, const KeyEvent&) { app.editing = true; }, "Enter  i",
+        {{named(KeyKind::Enter), ch('i')}, [](App& app, const KeyEvent&) { app.pages.chat.editing = true; }, "Enter  i",
          "Write a message to the model (Esc leaves the box again).", {1, "Enter", "write"}},
         {{ch('/')},
          [](App& app, const KeyEvent& key) {
-             app.editing = true;
+             app.pages.chat.editing = true;
              app.current().message_box.apply_key(key);
          },
          "/", "Start a command, such as /help or /model."},
@@ -196,12 +196,12 @@ const std::vector<PageKeyRow>& chat_page_keys() {
         {{ch('x')}, [](App& app, const KeyEvent&) { open_export_form(app); }, "x",
          "Export this chat as Markdown, plain text, HTML or JSON.", {4, "x", "export"}},
         {{ch('X')}, clear_key, "X", "Clear all messages from this chat (asks first)."},
-        {{ch('r')}, [](App& app, const KeyEvent&) { regenerate_reply(app, app.current_chat); }, "r",
+        {{ch('r')}, [](App& app, const KeyEvent&) { regenerate_reply(app, app.open.index); }, "r",
          "Ask again; the old reply is kept until the new one arrives."},
         {{ch('u')}, [](App& app, const KeyEvent&) { ask_take_back(app); }, "u",
          "Take back your last message and its reply (asks first); the message goes back into the box to edit.",
          {6, "u", "undo"}},
-        {{ch('s'), named(KeyKind::Esc)}, [](App& app, const KeyEvent&) { stop_reply(app, app.current_chat); },
+        {{ch('s'), named(KeyKind::Esc)}, [](App& app, const KeyEvent&) { stop_reply(app, app.open.index); },
          "s  Esc", "Stop a reply that is arriving."},
         {{ch('a')}, [](App& app, const KeyEvent&) { start_attaching(app); }, "a",
          "Attach text files to your next message (opens the file browser).", {7, "a", "attach"}},
@@ -221,7 +221,7 @@ const std::vector<PageKeyRow>& chat_page_keys() {
 }
 
 void chat_page_key(App& app, const KeyEvent& key) {
-    if (app.focused) app.current().unread = false;
+    if (app.loop.focused) app.current().unread = false;
     run_key(chat_page_keys(), app, key);
 }
 
@@ -271,14 +271,14 @@ const std::vector<PageKeyRow>& writing_keys() {
          {1, "Enter", "send"}},
         {{}, nullptr, "Ctrl-J  Alt-Enter", "A new line inside the message.",
          {2, "Ctrl-J", "new line", named(KeyKind::NewLine)}},
-        {{named(KeyKind::Esc)}, [](App& app, const KeyEvent&) { app.editing = false; }, "Esc",
+        {{named(KeyKind::Esc)}, [](App& app, const KeyEvent&) { app.pages.chat.editing = false; }, "Esc",
          "Leave the box (the text stays).", {4, "Esc", "leave"}},
         {{ctrl('c')},
          [](App& app, const KeyEvent&) {
              if (app.current().replying()) {
-                 stop_reply(app, app.current_chat);
+                 stop_reply(app, app.open.index);
              } else {
-                 app.editing = false;
+                 app.pages.chat.editing = false;
              }
          },
          "Ctrl-C", "Stop a reply that is arriving, or leave the box.",
@@ -293,7 +293,7 @@ const std::vector<PageKeyRow>& writing_keys() {
              set_status(app, "Removed the last attachment.", StatusKind::Notice);
          },
          "Ctrl-X", "Remove the last attachment."},
-        {{ctrl('r')}, [](App& app, const KeyEvent&) { regenerate_reply(app, app.current_chat); }, "Ctrl-R",
+        {{ctrl('r')}, [](App& app, const KeyEvent&) { regenerate_reply(app, app.open.index); }, "Ctrl-R",
          "Ask again."},
         {{ctrl('n')}, [](App& app, const KeyEvent&) { start_new_chat(app); }, "Ctrl-N", "A new chat."},
         {{fn(2)}, [](App& app, const KeyEvent&) { request_shell(app); }, "F2", "Open a shell."},
@@ -303,7 +303,7 @@ const std::vector<PageKeyRow>& writing_keys() {
         {{}, nullptr, "Ctrl-W  Ctrl-U  Ctrl-K", "Delete a word back, to the start, to the end."},
         {{fn(1)}, [](App& app, const KeyEvent&) { open_help(app, HelpContext::WritingMessage); }, "", "",
          {1, "F1", "help", std::nullopt, HintGroup::Global}},
-        {{ctrl('l')}, [](App& app, const KeyEvent&) { app.redraw_all = true; }},
+        {{ctrl('l')}, [](App& app, const KeyEvent&) { app.loop.redraw_all = true; }},
         // Ignored: Tab would otherwise leave the page while typing.
         {{named(KeyKind::Tab), named(KeyKind::BackTab)}, [](App&, const KeyEvent&) {}},
     };

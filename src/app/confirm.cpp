@@ -13,17 +13,17 @@ namespace kelvo {
 void answer_yes(App& app, const ConfirmAction& action) {
     std::visit(overloaded{
                    [&](const QuitWhileReplying&) {
-                       for (std::size_t i = 0; i < app.open_chats.size(); ++i) stop_reply(app, i);
-                       app.quit = true;
+                       for (std::size_t i = 0; i < app.open.list.size(); ++i) stop_reply(app, i);
+                       app.loop.quit = true;
                    },
-                   [&](const QuitUnsaved&) { app.quit = true; },
+                   [&](const QuitUnsaved&) { app.loop.quit = true; },
                    [&](const DeleteChat& chat) { delete_chat(app, chat.id); },
                    [&](const DeleteServer& server) { delete_server(app, server.id); },
-                   [&](const ClearChat&) { clear_chat(app, app.current_chat); },
+                   [&](const ClearChat&) { clear_chat(app, app.open.index); },
                    [&](const TakeBackExchange& exchange) { take_back_exchange(app, exchange.tab_id); },
                    [&](const CloseReplyingChat& tab) {
-                       for (std::size_t i = 0; i < app.open_chats.size(); ++i) {
-                           if (app.open_chats[i].tab_id != tab.tab_id) continue;
+                       for (std::size_t i = 0; i < app.open.list.size(); ++i) {
+                           if (app.open.list[i].tab_id != tab.tab_id) continue;
                            stop_reply(app, i);
                            close_chat(app, i);
                            break;

@@ -25,11 +25,11 @@ namespace {
 bool shows_model_list_failure(const App& app, const std::string& server_id, const std::string& message) {
     const Server* chats = chat_server(app, app.current().chat);
     const bool chat_uses_it = chats != nullptr && chats->id == server_id;
-    if (app.page == Page::Models) {
+    if (app.pages.shown == Page::Models) {
         const Server* shown = models_view_server(app);
         return chat_uses_it || (shown != nullptr && shown->id == server_id);
     }
-    return app.page == Page::Chat && chat_uses_it && is_wrong_dialect_message(message);
+    return app.pages.shown == Page::Chat && chat_uses_it && is_wrong_dialect_message(message);
 }
 
 void apply_models_listed(App& app, const ModelsListed& listed) {
@@ -60,7 +60,7 @@ void apply_models_listed(App& app, const ModelsListed& listed) {
     keep_model_highlight(app, highlighted);
     offer_listed_models(app, listed.server_id);
     // A server offering exactly one model uses it by default.
-    for (Server& server : app.data.servers) {
+    for (Server& server : app.stored.data.servers) {
         if (server.id == listed.server_id && state.models.size() == 1 && trim_white_space(server.model).empty()) {
             server.model = state.models.front();
             save_data_file(app);
@@ -82,7 +82,7 @@ void start_queued_jobs(App& app, JobRunner& jobs) {
                                state->second.job_number != list.job_number) {
                                return;
                            }
-                           const std::uint32_t timeout = std::clamp<std::uint32_t>(app.data.timeout, 5, 30);
+                           const std::uint32_t timeout = std::clamp<std::uint32_t>(app.stored.data.timeout, 5, 30);
                            jobs.start_model_list(*server, timeout, list.job_number);
                        },
                        [&](ReplyRequest& reply) {

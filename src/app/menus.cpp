@@ -18,12 +18,12 @@ bool previews_looks(const MenuOverlay& menu) {
 
 // The Colors menu shows the highlighted look on the whole screen while it moves.
 void preview(App& app, const MenuOverlay& menu) {
-    if (previews_looks(menu) && !app.caps.no_colour) app.preview_look = menu.highlight;
+    if (previews_looks(menu) && !app.run.caps.no_colour) app.looks.preview = menu.highlight;
 }
 
 void close_menu(App& app) {
     if (const MenuOverlay* menu = app.overlay.as<MenuOverlay>(); menu && previews_looks(*menu)) {
-        app.preview_look.reset();
+        app.looks.preview.reset();
     }
     app.overlay.close();
 }
@@ -54,7 +54,7 @@ bool is_code_block_action(const KeyEvent& key) {
 }  // namespace
 
 void open_menu(App& app, MenuOverlay menu) {
-    app.editing = false;
+    app.pages.chat.editing = false;
     app.overlay.layer = std::move(menu);
     preview(app, *app.overlay.as<MenuOverlay>());
 }

@@ -9,7 +9,7 @@ namespace kelvo {
 namespace {
 
 void clear_unread_of_current(App& app) {
-    if (app.focused && app.page == Page::Chat) app.current().unread = false;
+    if (app.loop.focused && app.pages.shown == Page::Chat) app.current().unread = false;
 }
 
 void ask_for_models_view(App& app) {
@@ -19,7 +19,7 @@ void ask_for_models_view(App& app) {
 }  // namespace
 
 const Server* find_server(const App& app, const std::string& id) {
-    for (const Server& server : app.data.servers) {
+    for (const Server& server : app.stored.data.servers) {
         if (server.id == id) return &server;
     }
     return nullptr;
@@ -39,7 +39,7 @@ void start_model_list_job(App& app, const std::string& server_id) {
     ServerState& state = app.servers[server_id];
     state.health = ServerHealth::Checking;
     state.busy = true;
-    state.job_number = app.next_job_number++;
+    state.job_number = app.outbox.take_job_number();
     app.outbox.send(ModelListRequest{server_id, state.job_number});
 }
 
@@ -47,8 +47,8 @@ const Server* chat_server(const App& app, const Chat& chat) {
     if (chat.server) {
         if (const Server* own = find_server(app, *chat.server)) return own;
     }
-    if (const Server* active = find_server(app, app.data.active_server)) return active;
-    return app.data.servers.empty() ? nullptr : &app.data.servers.front();
+    if (const Server* active = find_server(app, app.stored.data.active_server)) return active;
+    return app.stored.data.servers.empty() ? nullptr : &app.stored.data.servers.front();
 }
 
 std::string chat_model(const App& app, const Chat& chat) {
@@ -62,20 +62,20 @@ std::string chat_model(const App& app, const Chat& chat) {
 }
 
 std::string sessions_view_key(const App& app) {
-    return find_server(app, app.sessions_view) ? app.sessions_view : std::string();
+    return find_server(app, app.pages.sessions.view) ? app.pages.sessions.view : std::string();
 }
 
 const Server* models_view_server(const App& app) {
-    if (const Server* stored = find_server(app, app.models_view)) return stored;
+    if (const Server* stored = find_server(app, app.pages.models.view)) return stored;
     return chat_server(app, app.current().chat);
 }
 
 void go_to_page(App& app, Page page) {
-    if (app.page == page) return;
-    app.page = page;
-    app.summary_scroll = 0;
-    app.checks_offset = 0;
-    app.editing = false;
+    if (app.pages.shown == page) return;
+    app.pages.shown = page;
+    app.pages.summary.scroll = 0;
+    app.pages.checks.offset = 0;
+    app.pages.chat.editing = false;
     if (page == Page::Chat) clear_unread_of_current(app);
     if (page == Page::Checks) run_file_checks(app);
     if (page == Page::Models) ask_for_models_view(app);
@@ -83,15 +83,15 @@ void go_to_page(App& app, Page page) {
 }
 
 void step_page(App& app, int delta) {
-    const int next = (static_cast<int>(app.page) + delta + kPageCount) % kPageCount;
+    const int next = (static_cast<int>(app.pages.shown) + delta + kPageCount) % kPageCount;
     go_to_page(app, static_cast<Page>(next));
 }
 
 void go_to_open_chat(App& app, std::size_t index) {
-    if (index >= app.open_chats.size()) return;
-    app.current_chat = index;
-    app.page = Page::Chat;
-    app.summary_scroll = 0;
+    if (index >= app.open.list.size()) return;
+    app.open.index = index;
+    app.pages.shown = Page::Chat;
+    app.pages.summary.scroll = 0;
     clear_unread_of_current(app);
     if (const Server* server = chat_server(app, app.current().chat)) ask_for_model_list(app, server->id);
 }
@@ -100,38 +100,38 @@ std::vector<std::string> page_views(const App& app, Page page) {
     std::vector<std::string> views;
     if (page == Page::Sessions) views.push_back("");
     if (page == Page::Sessions || page == Page::Models) {
-        for (const Server& server : app.data.servers) views.push_back(server.id);
+        for (const Server& server : app.stored.data.servers) views.push_back(server.id);
     }
     return views;
 }
 
 void set_page_view(App& app, Page page, const std::string& view) {
     if (page == Page::Sessions) {
-        app.sessions_view = view;
+        app.pages.sessions.view = view;
     } else if (page == Page::Models) {
-        app.models_view = view;
+        app.pages.models.view = view;
         ask_for_models_view(app);
     }
 }
 
 void step_view(App& app, int delta) {
-    if (app.page == Page::Chat) {
-        const std::size_t count = app.open_chats.size();
+    if (app.pages.shown == Page::Chat) {
+        const std::size_t count = app.open.list.size();
         if (count <= 1) {
             set_status(app, "Only one chat is open (n starts another).", StatusKind::Notice);
             return;
         }
         const int chats = static_cast<int>(count);
-        go_to_open_chat(app, static_cast<std::size_t>((static_cast<int>(app.current_chat) + delta % chats + chats) % chats));
+        go_to_open_chat(app, static_cast<std::size_t>((static_cast<int>(app.open.index) + delta % chats + chats) % chats));
         return;
     }
-    const std::vector<std::string> views = page_views(app, app.page);
+    const std::vector<std::string> views = page_views(app, app.pages.shown);
     if (views.size() <= 1) {
         set_status(app, "This page has only one view.", StatusKind::Notice);
         return;
     }
     std::string current;
-    if (app.page == Page::Sessions) {
+    if (app.pages.shown == Page::Sessions) {
         current = sessions_view_key(app);
     } else if (const Server* server = models_view_server(app)) {
         current = server->id;
@@ -141,28 +141,28 @@ void step_view(App& app, int delta) {
         if (views[i] == current) position = i;
     }
     const int count = static_cast<int>(views.size());
-    set_page_view(app, app.page, views[static_cast<std::size_t>((static_cast<int>(position) + delta % count + count) % count)]);
+    set_page_view(app, app.pages.shown, views[static_cast<std::size_t>((static_cast<int>(position) + delta % count + count) % count)]);
 }
 
 bool open_saved_chat(App& app, const std::string& id) {
-    for (std::size_t i = 0; i < app.open_chats.size(); ++i) {
-        if (app.open_chats[i].chat.id == id) {
+    for (std::size_t i = 0; i < app.open.list.size(); ++i) {
+        if (app.open.list[i].chat.id == id) {
             go_to_open_chat(app, i);
             return true;
         }
     }
-    if (app.open_chats.size() >= kMaxOpenChats) {
+    if (app.open.list.size() >= kMaxOpenChats) {
         set_status(app, std::to_string(kMaxOpenChats) + " chats are open; close one first (d on the Chat page).",
                    StatusKind::Problem);
         return false;
     }
-    Result<Chat> chat = app.chats.load(id, now(app.clock));
+    Result<Chat> chat = app.stored.chats.load(id, now(app.run.clock));
     if (!chat) {
         set_status(app, "Could not open that chat: " + chat.error(), StatusKind::Problem);
         return false;
     }
     go_to_open_chat(app, add_open_chat(app, std::move(chat.value())));
-    app.data.last_session = id;
+    app.stored.data.last_session = id;
     save_data_file(app);
     return true;
 }

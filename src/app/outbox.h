@@ -5,6 +5,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
 #include <variant>
 #include <vector>
 
@@ -21,6 +22,10 @@ using JobRequest = std::variant<ModelListRequest, ReplyRequest, ServerCheckReque
 
 class Outbox {
 public:
+    // Replies and model lists carry a job number, so that what a job reports after a newer one
+    // started is dropped.
+    std::uint64_t take_job_number() { return next_job_number_++; }
+
     void send(JobRequest request) { queue_.push_back(std::move(request)); }
     // Sends a request that takes the place of any of its kind still waiting: only the latest
     // count or search matters.
@@ -50,6 +55,7 @@ public:
 
 private:
     std::vector<JobRequest> queue_;
+    std::uint64_t next_job_number_ = 1;
 };
 
 }  // namespace kelvo

@@ -15,7 +15,7 @@ namespace {
 using namespace bind;
 
 // The drawing clamps the offset to the end.
-void scroll_summary(App& app, int lines) { app.summary_scroll = std::clamp(app.summary_scroll + lines, 0, 1 << 30); }
+void scroll_summary(App& app, int lines) { app.pages.summary.scroll = std::clamp(app.pages.summary.scroll + lines, 0, 1 << 30); }
 
 }  // namespace
 
@@ -29,7 +29,7 @@ const std::vector<PageKeyRow>& summary_page_keys() {
          "PgUp PgDn  Space", "Scroll a page.", {2, "PgUp/PgDn", "page"}},
         {{ch('g'), named(KeyKind::Home), ch('G'), named(KeyKind::End)},
          [](App& app, const KeyEvent& key) {
-             app.summary_scroll = key.kind == KeyKind::Home || is_char(key, 'g') ? 0 : 1 << 30;
+             app.pages.summary.scroll = key.kind == KeyKind::Home || is_char(key, 'g') ? 0 : 1 << 30;
          },
          "g G", "Top and bottom."},
         {{ch('R')}, [](App& app, const KeyEvent&) { ask_for_summary_count(app); }, "R", "Count again.",
@@ -65,7 +65,7 @@ const KeyList& every_page_key_list() {
 }
 
 void handle_page_key(App& app, const KeyEvent& key) {
-    switch (app.page) {
+    switch (app.pages.shown) {
         case Page::Chat: chat_page_key(app, key); return;
         case Page::Sessions:
         case Page::Servers:
@@ -77,15 +77,15 @@ void handle_page_key(App& app, const KeyEvent& key) {
 }
 
 void wheel_page(App& app, int steps) {
-    if (app.page == Page::Chat) {
+    if (app.pages.shown == Page::Chat) {
         // Up means older text; the drawing clamps at the top.
         OpenChat& open = app.current();
         open.scroll = std::max(0, open.scroll - steps);
-    } else if (app.page == Page::Summary) {
-        app.summary_scroll = std::max(0, app.summary_scroll + steps);
-    } else if (app.page == Page::Settings) {
+    } else if (app.pages.shown == Page::Summary) {
+        app.pages.summary.scroll = std::max(0, app.pages.summary.scroll + steps);
+    } else if (app.pages.shown == Page::Settings) {
         settings_page_wheel(app, steps);
-    } else if (app.page == Page::Checks) {
+    } else if (app.pages.shown == Page::Checks) {
         checks_wheel(app, steps);
     } else {
         table_page_wheel(app, steps);

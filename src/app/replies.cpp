@@ -15,8 +15,8 @@ namespace kelvo {
 namespace {
 
 std::optional<std::size_t> chat_waiting_for(const App& app, std::uint64_t job_number) {
-    for (std::size_t i = 0; i < app.open_chats.size(); ++i) {
-        const OpenChat& open = app.open_chats[i];
+    for (std::size_t i = 0; i < app.open.list.size(); ++i) {
+        const OpenChat& open = app.open.list[i];
         if (open.reply && open.reply->job_number == job_number) return i;
     }
     return std::nullopt;
@@ -54,7 +54,7 @@ std::vector<ChatMessage> messages_to_send(const Chat& chat, const DataFile& data
 }
 
 void start_reply(App& app, std::size_t index, bool regenerate, std::optional<std::size_t> replaces) {
-    OpenChat& open = app.open_chats[index];
+    OpenChat& open = app.open.list[index];
     const Server* server = chat_server(app, open.chat);
     const std::string model = chat_model(app, open.chat);
     if (server == nullptr || model.empty()) {
@@ -63,11 +63,11 @@ void start_reply(App& app, std::size_t index, bool regenerate, std::optional<std
         return;
     }
     ReplyRequest request;
-    request.job_number = app.next_job_number++;
+    request.job_number = app.outbox.take_job_number();
     request.server = *server;
     request.model = model;
-    request.messages = messages_to_send(open.chat, app.data, regenerate);
-    request.options = request_options(app.data);
+    request.messages = messages_to_send(open.chat, app.stored.data, regenerate);
+    request.options = request_options(app.stored.data);
     request.cancel = std::make_shared<CancelHandle>();
 
     ArrivingReply reply;
@@ -81,12 +81,12 @@ void start_reply(App& app, std::size_t index, bool regenerate, std::optional<std
     reply.replaces = replaces;
     open.reply = std::move(reply);
     open.view_cache.invalidate();
-    if (index == app.current_chat) set_status(app, "Waiting for " + server->name + "…", StatusKind::Notice);
+    if (index == app.open.index) set_status(app, "Waiting for " + server->name + "…", StatusKind::Notice);
     app.outbox.send(std::move(request));
 }
 
 void regenerate_reply(App& app, std::size_t index) {
-    OpenChat& open = app.open_chats[index];
+    OpenChat& open = app.open.list[index];
     if (open.replying()) return;
     const std::vector<Message>& messages = open.chat.messages;
     std::optional<std::size_t> last_user;
@@ -110,7 +110,7 @@ void add_reply_text(App& app, std::uint64_t job_number, const std::string& text)
     const std::optional<std::size_t> index = chat_waiting_for(app, job_number);
     if (!index) return;
     // Each piece is cleaned by itself, so nothing from the server can drive the terminal.
-    app.open_chats[*index].reply->text += clean_text(text);
+    app.open.list[*index].reply->text += clean_text(text);
 }
 
 void take_reply_text(App& app, std::uint64_t job_number, PendingReplyText& pending) {
@@ -120,7 +120,7 @@ void take_reply_text(App& app, std::uint64_t job_number, PendingReplyText& pendi
     std::string thinking;
     pending.take(taken, thinking);
     if (!index) return;
-    ArrivingReply& reply = *app.open_chats[*index].reply;
+    ArrivingReply& reply = *app.open.list[*index].reply;
     if (reply.text.empty()) {
         reply.text = std::move(taken);
     } else {
@@ -136,8 +136,8 @@ void end_reply(App& app, std::uint64_t job_number, const std::optional<std::stri
 }
 
 void finish_reply(App& app, std::size_t index, bool stopped, const std::optional<std::string>& error) {
-    if (index >= app.open_chats.size()) return;
-    OpenChat& open = app.open_chats[index];
+    if (index >= app.open.list.size()) return;
+    OpenChat& open = app.open.list[index];
     if (!open.reply) return;
     ArrivingReply reply = std::move(*open.reply);
     open.reply.reset();
@@ -158,7 +158,7 @@ void finish_reply(App& app, std::size_t index, bool stopped, const std::optional
         if (reply.regenerate && reply.replaces && *reply.replaces < open.chat.messages.size()) {
             open.chat.messages.erase(open.chat.messages.begin() + static_cast<std::ptrdiff_t>(*reply.replaces));
         }
-        Message& message = push(open.chat, Role::Assistant, std::move(kept), now(app.clock));
+        Message& message = push(open.chat, Role::Assistant, std::move(kept), now(app.run.clock));
         message.model = reply.model;
         message.server = reply.server_id;
         message.stopped = stopped || error.has_value();
@@ -168,7 +168,7 @@ void finish_reply(App& app, std::size_t index, bool stopped, const std::optional
     if (error) open.last_error = *error;
     save_chat(app, index);
 
-    if (index == app.current_chat) {
+    if (index == app.open.index) {
         if (error) {
             set_status(app, "Request failed: " + *error, StatusKind::Problem);
         } else if (stopped) {
@@ -179,16 +179,16 @@ void finish_reply(App& app, std::size_t index, bool stopped, const std::optional
             set_status(app, text, StatusKind::Notice);
         }
     }
-    const bool out_of_sight = !app.focused || app.page != Page::Chat || index != app.current_chat;
-    if (!stopped && out_of_sight && app.screen.notify != ReplyAlert::Off) {
+    const bool out_of_sight = !app.loop.focused || app.pages.shown != Page::Chat || index != app.open.index;
+    if (!stopped && out_of_sight && app.stored.screen.notify != ReplyAlert::Off) {
         open.unread = true;
-        if (app.screen.notify == ReplyAlert::Bell) app.pending_output += '\a';
+        if (app.stored.screen.notify == ReplyAlert::Bell) app.loop.pending_output += '\a';
     }
 }
 
 void stop_reply(App& app, std::size_t index) {
-    if (index >= app.open_chats.size() || !app.open_chats[index].reply) return;
-    if (const std::shared_ptr<CancelHandle>& cancel = app.open_chats[index].reply->cancel) cancel->cancel();
+    if (index >= app.open.list.size() || !app.open.list[index].reply) return;
+    if (const std::shared_ptr<CancelHandle>& cancel = app.open.list[index].reply->cancel) cancel->cancel();
     finish_reply(app, index, true, std::nullopt);
 }
 

@@ -15,7 +15,7 @@ std::string asking_text(const Server& server) { return "Asking " + server.name +
 }  // namespace
 
 void start_server_check(App& app, const Server& server) {
-    ServerCheckRequest request{server, std::nullopt, std::clamp<std::uint32_t>(app.data.timeout, 5, 60)};
+    ServerCheckRequest request{server, std::nullopt, std::clamp<std::uint32_t>(app.stored.data.timeout, 5, 60)};
     const std::string_view own = trim_white_space(server.model);
     if (!own.empty()) {
         request.model = std::string(own);

@@ -29,7 +29,7 @@ std::optional<std::string> newest_code_file(App& app) {
 }  // namespace
 
 void request_shell(App& app, std::optional<std::string> command) {
-    if (!app.interactive) {
+    if (!app.run.interactive) {
         set_status(app, "The shell is only available in a live session.", StatusKind::Notice);
         return;
     }
@@ -37,11 +37,11 @@ void request_shell(App& app, std::optional<std::string> command) {
     if (command && !command->empty()) request.command = std::move(command);
     request.environment.emplace_back("KELVO", kShortVersion);
     if (std::optional<std::string> file = newest_code_file(app)) request.environment.emplace_back("KELVO_CODE", *file);
-    app.hand_over = std::move(request);
+    app.loop.hand_over = std::move(request);
 }
 
 void request_code_run_in_shell(App& app, std::string command_line, const std::string& file) {
-    app.hand_over = HandOverRequest{std::move(command_line), {{"KELVO_CODE", file}}};
+    app.loop.hand_over = HandOverRequest{std::move(command_line), {{"KELVO_CODE", file}}};
 }
 
 }  // namespace kelvo

@@ -60,7 +60,7 @@ void prepare_overlay(App& app, int width, int height) {
     std::visit(overloaded{
                    [](std::monostate) {},
                    [&](HelpOverlay& help) {
-                       prepare_help_box(help, width, height, GlyphSet::choose(app.caps.unicode));
+                       prepare_help_box(help, width, height, GlyphSet::choose(app.run.caps.unicode));
                    },
                    [](ConfirmOverlay&) {},
                    [&](TextViewOverlay& view) { prepare_text_view(view, width, height); },
@@ -81,15 +81,15 @@ TableArea table_area(const FrameLayout& layout) {
 }  // namespace
 
 void prepare_frame(App& app, int width, int height) {
-    if (app.splash || app.splash_preview) return;
+    if (app.loop.splash || app.loop.splash_preview) return;
     release_hidden_chat_lines(app);
-    const FrameLayout layout = choose_frame_layout(width, height, app.screen.sidebar, app.page);
+    const FrameLayout layout = choose_frame_layout(width, height, app.stored.screen.sidebar, app.pages.shown);
     if (layout.mode != FrameMode::TooSmall) {
-        if (app.page == Page::Chat) prepare_chat_view(app, layout);
-        if (app.page == Page::Summary) prepare_summary_page(app, layout);
-        if (is_table_page(app.page)) prepare_table_page_content(app, table_area(layout));
-        if (app.page == Page::Settings) prepare_settings_page(app, layout);
-        if (app.page == Page::Checks) prepare_checks_page(app, layout);
+        if (app.pages.shown == Page::Chat) prepare_chat_view(app, layout);
+        if (app.pages.shown == Page::Summary) prepare_summary_page(app, layout);
+        if (is_table_page(app.pages.shown)) prepare_table_page_content(app, table_area(layout));
+        if (app.pages.shown == Page::Settings) prepare_settings_page(app, layout);
+        if (app.pages.shown == Page::Checks) prepare_checks_page(app, layout);
     }
     prepare_overlay(app, width, height);
 }
@@ -97,8 +97,8 @@ void prepare_frame(App& app, int width, int height) {
 FrameOutput draw_app(const App& app, Screen& screen) {
     FrameOutput frame;
     const int look = effective_look(app);
-    const GlyphSet& glyphs = GlyphSet::choose(app.caps.unicode);
-    if (app.splash || app.splash_preview) {
+    const GlyphSet& glyphs = GlyphSet::choose(app.run.caps.unicode);
+    if (app.loop.splash || app.loop.splash_preview) {
         draw_splash(app, screen);
         return frame;
     }
@@ -106,17 +106,17 @@ FrameOutput draw_app(const App& app, Screen& screen) {
     const AlertCount alerts = count_alerts(check_items(app));
     extras.alerts = alerts.alerts;
     extras.alert_is_problem = alerts.any_bad;
-    if (is_table_page(app.page)) {
+    if (is_table_page(app.pages.shown)) {
         TablePageLine line = table_page_line(app);
         extras.description = PageLine{std::move(line.text), line.role};
     }
     const FrameLayout layout = draw_page_frame(app, extras, screen, frame.targets);
     if (layout.mode != FrameMode::TooSmall) {
-        if (app.page == Page::Chat) frame.cursor = draw_chat_view(app, screen, layout, frame.targets);
-        if (app.page == Page::Summary) draw_summary_page(app, screen, layout);
-        if (is_table_page(app.page)) draw_table_page_content(app, screen, table_area(layout), frame.targets);
-        if (app.page == Page::Settings) draw_settings_page(app, screen, layout, frame.targets);
-        if (app.page == Page::Checks) draw_checks_page(app, screen, layout, frame.targets);
+        if (app.pages.shown == Page::Chat) frame.cursor = draw_chat_view(app, screen, layout, frame.targets);
+        if (app.pages.shown == Page::Summary) draw_summary_page(app, screen, layout);
+        if (is_table_page(app.pages.shown)) draw_table_page_content(app, screen, table_area(layout), frame.targets);
+        if (app.pages.shown == Page::Settings) draw_settings_page(app, screen, layout, frame.targets);
+        if (app.pages.shown == Page::Checks) draw_checks_page(app, screen, layout, frame.targets);
     }
     if (app.overlay.open()) frame.cursor = draw_overlay(app, screen, look, glyphs, frame.targets);
     return frame;
@@ -125,7 +125,7 @@ FrameOutput draw_app(const App& app, Screen& screen) {
 std::optional<CursorPos> make_frame(App& app, Screen& screen) {
     prepare_frame(app, screen.width(), screen.height());
     FrameOutput frame = draw_app(app, screen);
-    app.click_targets = std::move(frame.targets);
+    app.loop.click_targets = std::move(frame.targets);
     return frame.cursor;
 }
 

@@ -44,7 +44,7 @@ void add_target(std::vector<ClickTarget>& targets, int column, int row, int widt
 
 void draw_chat_tabs(const App& app, Screen& screen, int x, int row, int width, bool box_has_keys, int look,
                     const GlyphSet& glyphs, std::vector<ClickTarget>& targets) {
-    const int count = static_cast<int>(app.open_chats.size());
+    const int count = static_cast<int>(app.open.list.size());
     if (count == 0) return;
     const int reserve = !box_has_keys && count >= 2 ? kNextChatHintColumns : 0;
     const std::size_t limit_columns = static_cast<std::size_t>(title_limit(width, reserve, count));
@@ -53,8 +53,8 @@ void draw_chat_tabs(const App& app, Screen& screen, int x, int row, int width, b
     int column = x;
     int end = x;  // the column after the last thing drawn
     for (int i = 0; i < count; ++i) {
-        const OpenChat& open = app.open_chats[static_cast<std::size_t>(i)];
-        const bool current = static_cast<std::size_t>(i) == app.current_chat;
+        const OpenChat& open = app.open.list[static_cast<std::size_t>(i)];
+        const bool current = static_cast<std::size_t>(i) == app.open.index;
         const std::string title = open.chat.title.empty() ? std::string(kNewChatTitle) : open.chat.title;
         const std::string text = std::to_string(i + 1) + " " + fit_width(title, limit_columns, glyphs.ellipsis);
         const int text_columns = static_cast<int>(text_width(text));
@@ -114,7 +114,7 @@ HeaderNote chat_header_note(const App& app, const OpenChat& chat, std::chrono::s
             return {"server not reachable", StyleRole::Bad};
         }
     }
-    const std::size_t memory = app.data.memory_messages;
+    const std::size_t memory = app.stored.data.memory_messages;
     const std::size_t messages = conversation_length(chat.chat);
     if (memory > 0 && memory < messages) {
         return {"remembers the last " + std::to_string(memory) + " of " + std::to_string(messages) + " messages",

@@ -38,8 +38,8 @@ std::vector<PageLine> empty_chat_lines(const App& app, const OpenChat& chat) {
         {"!            open a shell and come back", StyleRole::Normal},
         {"?            help for this page", StyleRole::Normal},
     };
-    if (app.open_chats.size() >= 2) {
-        lines.push_back({"v  V         switch between your " + std::to_string(app.open_chats.size()) + " open chats",
+    if (app.open.list.size() >= 2) {
+        lines.push_back({"v  V         switch between your " + std::to_string(app.open.list.size()) + " open chats",
                          StyleRole::Normal});
     }
     return lines;
@@ -79,7 +79,7 @@ const std::vector<FormattedLine>& conversation_lines(const App& app, OpenChat& c
         options.reply_seconds = static_cast<int>(
             std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - reply->started).count());
     }
-    return update_conversation_cache(chat.view_cache, chat.chat, reply, app.data.servers, options);
+    return update_conversation_cache(chat.view_cache, chat.chat, reply, app.stored.data.servers, options);
 }
 
 std::string attachment_size_text(std::size_t bytes) {
@@ -113,9 +113,9 @@ MessageBoxText message_text(const OpenChat& chat, const FrameLayout& layout) {
 
 void release_hidden_chat_lines(App& app) {
     bool released = false;
-    for (std::size_t i = 0; i < app.open_chats.size(); ++i) {
-        ConversationCache& cache = app.open_chats[i].view_cache;
-        if (i != app.current_chat && !cache.lines.empty()) {
+    for (std::size_t i = 0; i < app.open.list.size(); ++i) {
+        ConversationCache& cache = app.open.list[i].view_cache;
+        if (i != app.open.index && !cache.lines.empty()) {
             cache = ConversationCache{};
             released = true;
         }
@@ -124,11 +124,11 @@ void release_hidden_chat_lines(App& app) {
 }
 
 void prepare_chat_view(App& app, const FrameLayout& layout) {
-    if (layout.content_width <= 0 || layout.content_bottom <= layout.content_y || app.open_chats.empty()) return;
+    if (layout.content_width <= 0 || layout.content_bottom <= layout.content_y || app.open.list.empty()) return;
     OpenChat& chat = app.current();
     const ChatViewRows rows = rows_for(chat, layout, message_text(chat, layout));
     const std::vector<FormattedLine>& lines =
-        conversation_lines(app, chat, conversation_format_width(layout.content_width), app.caps.unicode);
+        conversation_lines(app, chat, conversation_format_width(layout.content_width), app.run.caps.unicode);
     settle_scroll(chat, static_cast<int>(lines.size()), rows.conversation_rows);
     settle_found_message(chat, rows.conversation_rows);
 }
@@ -144,12 +144,12 @@ std::optional<CursorPos> draw_chat_view(const App& app, Screen& screen, const Fr
     const int top = layout.content_y;
     const int width = layout.content_width;
     const int bottom = layout.content_bottom;
-    if (width <= 0 || bottom <= top || app.open_chats.empty()) return std::nullopt;
+    if (width <= 0 || bottom <= top || app.open.list.empty()) return std::nullopt;
     const int right = x + width;
     const int look = effective_look(app);
-    const GlyphSet& glyphs = GlyphSet::choose(app.caps.unicode);
+    const GlyphSet& glyphs = GlyphSet::choose(app.run.caps.unicode);
     const OpenChat& chat = app.current();
-    const bool has_keys = app.editing && !app.overlay.open();
+    const bool has_keys = app.pages.chat.editing && !app.overlay.open();
     const Style dim = style_for(look, StyleRole::Dim);
 
     const MessageBoxText text = message_text(chat, layout);

@@ -108,14 +108,14 @@ int checks_offset_for(int offset, const CheckBlock& highlighted, int total_rows,
 void prepare_checks_page(App& app, const FrameLayout& layout) {
     const std::vector<CheckItem> items = check_items(app);
     const int count = static_cast<int>(items.size());
-    app.checks_highlight = std::clamp(app.checks_highlight, 0, std::max(0, count - 1));
+    app.pages.checks.highlight = std::clamp(app.pages.checks.highlight, 0, std::max(0, count - 1));
     if (count == 0) {
-        app.checks_offset = 0;
+        app.pages.checks.offset = 0;
         return;
     }
     const ChecksText text = lay_out_checks(items, layout.content_width);
     const int visible = std::max(1, layout.content_bottom - layout.content_y);
-    app.checks_offset = checks_offset_for(app.checks_offset, text.blocks[static_cast<std::size_t>(app.checks_highlight)],
+    app.pages.checks.offset = checks_offset_for(app.pages.checks.offset, text.blocks[static_cast<std::size_t>(app.pages.checks.highlight)],
                                           text.total_rows, visible);
 }
 
@@ -131,11 +131,11 @@ void draw_checks_page(const App& app, Screen& screen, const FrameLayout& layout,
     const int count = static_cast<int>(items.size());
     if (count == 0) return;
     // The highlight and the offset were settled when the frame was prepared.
-    const auto highlight = static_cast<std::size_t>(app.checks_highlight);
-    const int offset = app.checks_offset;
+    const auto highlight = static_cast<std::size_t>(app.pages.checks.highlight);
+    const int offset = app.pages.checks.offset;
 
-    const GlyphSet& glyphs = GlyphSet::choose(app.caps.unicode);
-    const ChecksPainter painter{screen, targets, glyphs, app.caps.unicode, effective_look(app), x, width};
+    const GlyphSet& glyphs = GlyphSet::choose(app.run.caps.unicode);
+    const ChecksPainter painter{screen, targets, glyphs, app.run.caps.unicode, effective_look(app), x, width};
     auto shown = [&](int text_row) { return text_row >= offset && text_row < offset + visible; };
     for (std::size_t i = 0; i < items.size(); ++i) {
         const CheckBlock& block = text.blocks[i];

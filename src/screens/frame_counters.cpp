@@ -15,13 +15,13 @@ bool answered(const App& app, const Server& server) {
 
 FrameCounters frame_counters(const App& app, const FrameExtras& extras) {
     FrameCounters counters;
-    counters.saved_chats = app.chat_list.size();
-    counters.open_chats = app.open_chats.size();
-    counters.servers = app.data.servers.size();
-    for (const Server& server : app.data.servers) {
+    counters.saved_chats = app.stored.chat_list.size();
+    counters.open_chats = app.open.list.size();
+    counters.servers = app.stored.data.servers.size();
+    for (const Server& server : app.stored.data.servers) {
         if (answered(app, server)) ++counters.online;
     }
-    for (const OpenChat& open : app.open_chats) {
+    for (const OpenChat& open : app.open.list) {
         if (open.unread) ++counters.unread;
     }
     counters.alerts = extras.alerts;

@@ -15,7 +15,7 @@ constexpr int kHintGap = 2;
 constexpr int kHintMargins = 4;
 constexpr std::size_t kPageHintsKept = 5;
 
-bool writing(const App& app) { return app.page == Page::Chat && app.editing; }
+bool writing(const App& app) { return app.pages.shown == Page::Chat && app.pages.chat.editing; }
 
 bool chat_has_thoughts(const OpenChat& open) {
     if (open.reply && (!open.reply->thinking.empty() || split_thoughts(open.reply->text).has_block)) return true;
@@ -40,8 +40,8 @@ int Hint::width() const { return static_cast<int>(text_width(key) + 1 + text_wid
 // which does something from the first row on.
 std::vector<Hint> page_hints(const App& app) {
     if (writing(app)) return hints_of(writing_key_list().hints);
-    std::vector<Hint> hints = hints_of(page_key_list(app.page).hints);
-    if (app.page != Page::Chat) return hints;
+    std::vector<Hint> hints = hints_of(page_key_list(app.pages.shown).hints);
+    if (app.pages.shown != Page::Chat) return hints;
     // The thoughts key says what it will do; where there are thoughts to unfold, it comes early.
     const auto thoughts = std::find_if(hints.begin(), hints.end(), [](const Hint& hint) { return hint.key == "z"; });
     if (thoughts == hints.end()) return hints;

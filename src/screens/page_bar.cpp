@@ -24,7 +24,7 @@ int names_width(bool full) {
 }
 
 bool chat_marked(const FramePainter& painter) {
-    return painter.app.page != Page::Chat && painter.counters.unread > 0;
+    return painter.app.pages.shown != Page::Chat && painter.counters.unread > 0;
 }
 
 }  // namespace
@@ -73,7 +73,7 @@ void draw_page_bar(const FramePainter& painter) {
     int column = 1;
     for (int i = 0; i < kPageCount; ++i) {
         const Page page = page_at(i);
-        const bool current = page == painter.app.page;
+        const bool current = page == painter.app.pages.shown;
         const std::string name = page_bar_name(page, plan.full_names);
         const int name_width = static_cast<int>(text_width(name));
         const int end = painter.put(column, 0, name, current ? StyleRole::Accent : StyleRole::Normal);
@@ -98,7 +98,7 @@ void draw_page_bar(const FramePainter& painter) {
 void draw_date_row(const FramePainter& painter) {
     const int row = 2;
     const int limit = painter.width() - 1;
-    const std::string date = top_bar_text(painter.app.clock, painter.app.screen.clock, painter.width() > 73);
+    const std::string date = top_bar_text(painter.app.run.clock, painter.app.stored.screen.clock, painter.width() > 73);
     int column = put_text_until(painter.screen, 1, row, limit, date, painter.style(StyleRole::Heading));
 
     struct Counter {

@@ -25,7 +25,7 @@ void draw_too_small(const FramePainter& painter) {
 
 void draw_wide_header(const FramePainter& painter) {
     draw_sidebar(painter);
-    const std::string date = top_bar_text(painter.app.clock, painter.app.screen.clock, true);
+    const std::string date = top_bar_text(painter.app.run.clock, painter.app.stored.screen.clock, true);
     put_text_until(painter.screen, kSidebarColumns, 0, painter.width() - 1, date, painter.style(StyleRole::Heading));
     draw_alert_counter(painter, plan_page_bar(painter.width(), painter.counters.alerts).counter);
 }
@@ -34,10 +34,10 @@ void draw_wide_header(const FramePainter& painter) {
 
 FrameLayout draw_page_frame(const App& app, const FrameExtras& extras, Screen& screen,
                             std::vector<ClickTarget>& targets) {
-    const FrameLayout layout = choose_frame_layout(screen.width(), screen.height(), app.screen.sidebar, app.page);
+    const FrameLayout layout = choose_frame_layout(screen.width(), screen.height(), app.stored.screen.sidebar, app.pages.shown);
     const FrameCounters counters = frame_counters(app, extras);
     const FramePainter painter{app,     extras, counters, layout, screen,
-                               targets, GlyphSet::choose(app.caps.unicode), effective_look(app)};
+                               targets, GlyphSet::choose(app.run.caps.unicode), effective_look(app)};
     screen.fill(painter.style(StyleRole::Normal));
 
     switch (layout.mode) {

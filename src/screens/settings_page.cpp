@@ -38,7 +38,7 @@ void draw_row(const SettingsPainter& p, int row, int y, bool highlighted, const 
     const int label_columns = settings_label_columns(p.width);
     const std::size_t value_columns = static_cast<std::size_t>(std::max(0, p.width - label_columns - 4));
     const std::string value =
-        fit_width(settings_row_value(setting, app.screen, app.data), value_columns, p.glyphs.ellipsis);
+        fit_width(settings_row_value(setting, app.stored.screen, app.stored.data), value_columns, p.glyphs.ellipsis);
     const int label_end = p.x + 2 + label_columns;
     if (highlighted) {
         const Style selected = p.style(StyleRole::Selected);
@@ -87,10 +87,10 @@ int settings_label_columns(int width) { return width < 60 ? width / 2 : 30; }
 
 std::vector<SettingsInfoLine> settings_info(const App& app) {
     std::vector<SettingsInfoLine> lines;
-    lines.push_back({"Data files", app.demo ? "(none: demo data is not saved)"
-                                            : app.paths.data_file + "  and the chats in " + app.paths.sessions_folder});
+    lines.push_back({"Data files", app.run.demo ? "(none: demo data is not saved)"
+                                            : app.run.paths.data_file + "  and the chats in " + app.run.paths.sessions_folder});
     lines.push_back({"Settings file",
-                     app.demo || app.paths.settings_file.empty() ? "(not saved)" : app.paths.settings_file});
+                     app.run.demo || app.run.paths.settings_file.empty() ? "(not saved)" : app.run.paths.settings_file});
     lines.push_back({"Version", std::string(kProductName) + " " + kShortVersion + " (alpha, built " + kBuildDate + ")"});
     return lines;
 }
@@ -103,12 +103,12 @@ struct SettingsPlace {
 };
 
 SettingsPlace settings_place(const App& app, const FrameLayout& frame) {
-    const int highlight = std::clamp(app.settings_highlight, 0, kSettingsRowCount - 1);
+    const int highlight = std::clamp(app.pages.settings.highlight, 0, kSettingsRowCount - 1);
     const std::size_t help_width = static_cast<std::size_t>(std::max(10, frame.content_width - 2));
     SettingsPlace place;
     place.help = wrap(settings_row_help(settings_row(highlight)), help_width);
     place.layout = settings_layout(frame.content_bottom - frame.content_y - kHeadingRows,
-                                   static_cast<int>(place.help.size()), highlight, app.settings_first);
+                                   static_cast<int>(place.help.size()), highlight, app.pages.settings.first);
     return place;
 }
 
@@ -116,11 +116,11 @@ SettingsPlace settings_place(const App& app, const FrameLayout& frame) {
 
 void prepare_settings_page(App& app, const FrameLayout& frame) {
     if (frame.content_width <= 0 || frame.content_y >= frame.content_bottom) return;
-    app.settings_first = settings_place(app, frame).layout.first;
+    app.pages.settings.first = settings_place(app, frame).layout.first;
 }
 
 void draw_settings_page(const App& app, Screen& screen, const FrameLayout& frame, std::vector<ClickTarget>& targets) {
-    const SettingsPainter p{screen,        effective_look(app), GlyphSet::choose(app.caps.unicode),
+    const SettingsPainter p{screen,        effective_look(app), GlyphSet::choose(app.run.caps.unicode),
                     frame.content_x, frame.content_width, frame.content_bottom};
     const int top = frame.content_y;
     if (p.width <= 0 || top >= p.bottom) return;
@@ -128,7 +128,7 @@ void draw_settings_page(const App& app, Screen& screen, const FrameLayout& frame
     put_text_right(screen, p.right(), top, "Value", p.style(StyleRole::Heading));
     if (top + 1 < p.bottom) p.rule(top + 1);
 
-    const int highlight = std::clamp(app.settings_highlight, 0, kSettingsRowCount - 1);
+    const int highlight = std::clamp(app.pages.settings.highlight, 0, kSettingsRowCount - 1);
     const auto [help, layout] = settings_place(app, frame);
 
     int y = top + kHeadingRows;

@@ -22,7 +22,7 @@ void draw_page_rows(const FramePainter& painter) {
     for (int i = 0; i < kPageCount; ++i) {
         const Page page = static_cast<Page>(i);
         const int row = kSidebarFirstPageRow + i;
-        const bool current = page == painter.app.page;
+        const bool current = page == painter.app.pages.shown;
         const std::string key(1, page_number_key(page));
         const std::string name = page_bar_name(page, true);
         if (current) {

@@ -19,10 +19,10 @@ StyleRole status_role(StatusKind kind) {
 
 std::optional<PageLine> status_line(const App& app, const FrameExtras& extras, FrameMode mode) {
     if (app.status) return PageLine{app.status->text, status_role(app.status->kind)};
-    if (!app.save_failures.empty()) return PageLine{save_failure_text(app.save_failures), StyleRole::Bad};
-    if (app.demo) return PageLine{kDemoBanner, StyleRole::Warn};
+    if (!app.stored.save_failures.empty()) return PageLine{save_failure_text(app.stored.save_failures), StyleRole::Bad};
+    if (app.run.demo) return PageLine{kDemoBanner, StyleRole::Warn};
     // In the wide layout the description has a row of its own below the table.
-    if (mode == FrameMode::Normal && has_description_line(app.page) && extras.description) {
+    if (mode == FrameMode::Normal && has_description_line(app.pages.shown) && extras.description) {
         return extras.description;
     }
     return std::nullopt;
@@ -46,7 +46,7 @@ void draw_status_rows(const FramePainter& painter) {
         if (clear) put_text_right(painter.screen, width - 1, row, note, painter.style(StyleRole::Dim));
     }
 
-    if (painter.layout.mode == FrameMode::Wide && has_description_line(painter.app.page) &&
+    if (painter.layout.mode == FrameMode::Wide && has_description_line(painter.app.pages.shown) &&
         painter.extras.description) {
         const PageLine& line = *painter.extras.description;
         const int room = std::max(0, painter.layout.content_width);

@@ -104,13 +104,13 @@ SummaryArea summary_area(const FrameLayout& layout) {
 }  // namespace
 
 void prepare_summary_page(App& app, const FrameLayout& layout) {
-    app.summary_scroll = summary_offset(app.summary_scroll, summary_rows(app).size(), summary_area(layout));
+    app.pages.summary.scroll = summary_offset(app.pages.summary.scroll, summary_rows(app).size(), summary_area(layout));
 }
 
 void draw_summary_page(const App& app, Screen& screen, const FrameLayout& layout) {
     const SummaryArea area = summary_area(layout);
-    draw_summary_rows(screen, summary_rows(app), app.summary_scroll, area, effective_look(app),
-                      GlyphSet::choose(app.caps.unicode));
+    draw_summary_rows(screen, summary_rows(app), app.pages.summary.scroll, area, effective_look(app),
+                      GlyphSet::choose(app.run.caps.unicode));
 }
 
 }  // namespace kelvo

@@ -21,8 +21,8 @@ std::string write_report(const StorePaths& paths, const Clock& clock, const Envi
 }  // namespace
 
 std::string report_internal_failure(const App& app, std::string_view activity) {
-    const std::vector<std::string> keys(app.key_log.begin(), app.key_log.end());
-    return write_report(app.paths, app.clock, app.env, activity, keys);
+    const std::vector<std::string> keys(app.loop.key_log.begin(), app.loop.key_log.end());
+    return write_report(app.run.paths, app.run.clock, app.run.env, activity, keys);
 }
 
 std::optional<std::string> after_key_failure(App& app, const KeyEvent& key, int& failures_so_far) {
@@ -35,15 +35,15 @@ std::optional<std::string> after_key_failure(App& app, const KeyEvent& key, int&
 }
 
 Result<std::optional<LockGuard>> take_run_lock(const App& app) {
-    if (!app.interactive || !app.live) return std::optional<LockGuard>();
-    Result<LockGuard> lock = take_lock(app.paths.data_file, app.paths.lock_file);
+    if (!app.run.interactive || !app.run.live) return std::optional<LockGuard>();
+    Result<LockGuard> lock = take_lock(app.run.paths.data_file, app.run.paths.lock_file);
     if (!lock) return lock.failure();
     return std::optional<LockGuard>(std::move(lock.value()));
 }
 
 void install_crash_handling(const App& app) {
     // Copies: the failing thread must not read the application, which the main thread owns.
-    install_failure_recorder([paths = app.paths, clock = app.clock, env = app.env] {
+    install_failure_recorder([paths = app.run.paths, clock = app.run.clock, env = app.run.env] {
         write_report(paths, clock, env, "running", {});
     });
 }

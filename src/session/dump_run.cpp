@@ -55,7 +55,7 @@ int run_dump(const StartOptions& options) {
     Screen screen(size.columns, size.rows);
     make_frame(*app, screen);
     for (const KeyScriptStep& step : *steps) {
-        if (app->quit) break;
+        if (app->loop.quit) break;
         if (!step.wait) handle_key(*app, step.key);
         settle(*app, jobs);
         screen = Screen(size.columns, size.rows);

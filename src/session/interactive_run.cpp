@@ -23,7 +23,7 @@ namespace {
 
 // The full screen, the keyboard and the loop, with the application built and the lock held.
 int run_session(App& app, TerminalSession& terminal, const StartOptions& options) {
-    if (Status entered = terminal.enter_full_screen(app.screen.mouse); !entered) {
+    if (Status entered = terminal.enter_full_screen(app.stored.screen.mouse); !entered) {
         print_error("cannot set up the terminal: " + entered.error() + ". Run it in a terminal (or use -d to print a page).");
         return kExitError;
     }
@@ -42,7 +42,7 @@ int run_session(App& app, TerminalSession& terminal, const StartOptions& options
 
     JobRunner jobs(run_backend(options.demo, true));
     const LoopEnd end =
-        MainLoop(app, terminal, input, jobs, terminal_hand_over_steps(terminal, reader, app.env)).run();
+        MainLoop(app, terminal, input, jobs, terminal_hand_over_steps(terminal, reader, app.run.env)).run();
     signals.stop();
     reader.stop();
     terminal.leave_full_screen();
@@ -53,8 +53,8 @@ int run_session(App& app, TerminalSession& terminal, const StartOptions& options
         print_error(*end.failure);
         status = kExitError;
     }
-    if (!app.save_failures.empty()) {
-        print_error(save_failure_text(app.save_failures));
+    if (!app.stored.save_failures.empty()) {
+        print_error(save_failure_text(app.stored.save_failures));
         status = kExitError;
     }
     return status;
@@ -67,7 +67,7 @@ int end_after_internal_failure(App& app, TerminalSession& terminal, std::optiona
     const std::string report = report_internal_failure(app, "running");
     print_error("an internal error stopped the program. Chats are saved after every change. Details: " + report);
     if (lock) lock->release();
-    if (!app.save_failures.empty()) print_error(save_failure_text(app.save_failures));
+    if (!app.stored.save_failures.empty()) print_error(save_failure_text(app.stored.save_failures));
     return kExitError;
 }
 

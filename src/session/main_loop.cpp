@@ -28,15 +28,15 @@ std::string current_minute(const kelvo::Clock& clock) { return now(clock).substr
 
 MainLoop::MainLoop(App& app, TerminalSession& terminal, InputChannel& input, JobRunner& jobs, HandOverSteps hand_over)
     : app_(app), terminal_(terminal), input_(input), jobs_(jobs), hand_over_steps_(std::move(hand_over)),
-      last_tick_(Clock::now()), last_size_(Clock::now()), minute_shown_(current_minute(app.clock)) {}
+      last_tick_(Clock::now()), last_size_(Clock::now()), minute_shown_(current_minute(app.run.clock)) {}
 
 void MainLoop::keep_mouse_in_step() {
-    if (terminal_.mouse_on() != app_.screen.mouse) terminal_.set_mouse(app_.screen.mouse);
+    if (terminal_.mouse_on() != app_.stored.screen.mouse) terminal_.set_mouse(app_.stored.screen.mouse);
 }
 
 std::optional<std::string> MainLoop::draw_if_due() {
     if (!redraw_pending_ || Clock::now() - last_frame_ < kFrameInterval) return std::nullopt;
-    Screen screen(app_.screen_width, app_.screen_height);
+    Screen screen(app_.run.screen_width, app_.run.screen_height);
     std::optional<CursorPos> cursor;
     try {
         cursor = make_frame(app_, screen);
@@ -44,13 +44,13 @@ std::optional<std::string> MainLoop::draw_if_due() {
         record_caught_failure();
         return "drawing failed; see " + report_internal_failure(app_, "drawing the screen");
     }
-    write_terminal(renderer_.render(std::move(screen), cursor, app_.caps.true_colour));
+    write_terminal(renderer_.render(std::move(screen), cursor, app_.run.caps.true_colour));
     redraw_pending_ = false;
     last_frame_ = Clock::now();
     // After the frame, so a bell does not tear it.
-    if (!app_.pending_output.empty()) {
-        write_terminal(app_.pending_output);
-        app_.pending_output.clear();
+    if (!app_.loop.pending_output.empty()) {
+        write_terminal(app_.loop.pending_output);
+        app_.loop.pending_output.clear();
     }
     return std::nullopt;
 }
@@ -69,7 +69,7 @@ std::optional<std::string> MainLoop::handle_bytes(const std::string& bytes) {
     const std::vector<KeyEvent> keys = decode_input(decoder_, bytes);
     for (const KeyEvent& key : keys) {
         if (std::optional<std::string> failure = handle_key_guarded(key)) return failure;
-        if (app_.quit) break;
+        if (app_.loop.quit) break;
     }
     if (!keys.empty()) redraw_pending_ = true;
     return std::nullopt;
@@ -78,14 +78,14 @@ std::optional<std::string> MainLoop::handle_bytes(const std::string& bytes) {
 void MainLoop::tick() {
     if (Clock::now() - last_tick_ < kTickInterval) return;
     last_tick_ = Clock::now();
-    const std::string minute = current_minute(app_.clock);
+    const std::string minute = current_minute(app_.run.clock);
     if (minute != minute_shown_) {
         minute_shown_ = minute;
-        measure_offset(app_.clock);
-        if (app_.screen.clock != ClockStyle::Off) redraw_pending_ = true;
+        measure_offset(app_.run.clock);
+        if (app_.stored.screen.clock != ClockStyle::Off) redraw_pending_ = true;
     }
     // Arriving replies show their running seconds; other work shows its progress.
-    if (replies_arriving(app_) > 0 || jobs_.running() > 0) redraw_pending_ = true;
+    if (replies_arriving(app_.open) > 0 || jobs_.running() > 0) redraw_pending_ = true;
 }
 
 void MainLoop::check_size() {
@@ -96,16 +96,16 @@ void MainLoop::check_size() {
 void MainLoop::adopt_window_size() {
     last_size_ = Clock::now();
     const WindowSize size = window_size();
-    if (size.columns != app_.screen_width || size.rows != app_.screen_height) {
-        app_.screen_width = size.columns;
-        app_.screen_height = size.rows;
+    if (size.columns != app_.run.screen_width || size.rows != app_.run.screen_height) {
+        app_.run.screen_width = size.columns;
+        app_.run.screen_height = size.rows;
         redraw_pending_ = true;
     }
 }
 
 void MainLoop::hand_over() {
-    const HandOverRequest request = std::move(*app_.hand_over);
-    app_.hand_over.reset();
+    const HandOverRequest request = std::move(*app_.loop.hand_over);
+    app_.loop.hand_over.reset();
     const StatusMessage back = carry_out_hand_over(request, hand_over_steps_);
     // The window may have changed while the shell had it, and the screen holds the shell's text.
     adopt_window_size();
@@ -122,14 +122,14 @@ LoopEnd MainLoop::end_at_once(std::optional<int> signal_number) {
 }
 
 LoopEnd MainLoop::run() {
-    while (!app_.quit) {
+    while (!app_.loop.quit) {
         keep_mouse_in_step();
         if (std::optional<std::string> failure = draw_if_due()) return LoopEnd{failure, std::nullopt};
 
         const std::optional<InputMessage> message = input_.receive(redraw_pending_ ? kWaitWithFrameOwed : kIdleWait);
         if (message && message->kind == InputMessage::Kind::Bytes) {
             if (std::optional<std::string> failure = handle_bytes(message->text)) return LoopEnd{failure, std::nullopt};
-            if (app_.quit) break;
+            if (app_.loop.quit) break;
         } else if (message && message->kind == InputMessage::Kind::Signal) {
             return end_at_once(message->signal_number);
         } else if (message) {
@@ -148,9 +148,9 @@ LoopEnd MainLoop::run() {
         if (apply_waiting_events(app_, jobs_)) redraw_pending_ = true;
         tick();
         check_size();
-        if (app_.hand_over) hand_over();
-        if (app_.redraw_all) {
-            app_.redraw_all = false;
+        if (app_.loop.hand_over) hand_over();
+        if (app_.loop.redraw_all) {
+            app_.loop.redraw_all = false;
             renderer_.forget_previous();
             redraw_pending_ = true;
         }

@@ -8,7 +8,7 @@ namespace kelvo {
 Result<App, StartError> start_app(const StartOptions& options, const AppSetup& setup) {
     auto plan = plan_start(options, Environment::process());
     if (!plan) return plan.failure();
-    Result<StoredData> stored = load_stored_data(plan->paths, setup.run);
+    Result<LoadedData> stored = load_stored_data(plan->paths, setup.run);
     if (!stored) return StartError{stored.error(), false};
     return build_app(*plan, std::move(stored.value()), setup);
 }

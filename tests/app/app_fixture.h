@@ -19,7 +19,7 @@ struct AppFixture {
     App build(bool live = true, std::optional<StartPageChoice> page = std::nullopt) {
         Result<StorePaths> paths = StorePaths::from(data_file, Environment::from_map({{"HOME", folder.path()}}));
         RunKind run{live, false};
-        Result<StoredData> stored = load_stored_data(*paths, run);
+        Result<LoadedData> stored = load_stored_data(*paths, run);
         if (!stored) throw std::runtime_error(stored.error());
         StartPlan plan;
         plan.paths = *paths;

@@ -37,7 +37,7 @@ TEST(ArrivingReply, ALongReplyOfManyPiecesIsKeptWholeAndInOrder) {
     }
     AppFixture fixture;
     App app = fixture.build(false);
-    app.data.servers[0].model = "llama3.2:3b";
+    app.stored.data.servers[0].model = "llama3.2:3b";
     app.outbox.drop<ModelListRequest>();
     JobRunner jobs(backend);
     press(app, "i text:hello Enter");

@@ -20,8 +20,8 @@ using testing::status_text;
 // An app whose first server has a model, so messages can be sent.
 App app_with_model(AppFixture& fixture, bool live = true, const std::string& url = "http://127.0.0.1:9") {
     App app = fixture.build(live);
-    app.data.servers[0].model = "llama3.2:3b";
-    app.data.servers[0].url = url;
+    app.stored.data.servers[0].model = "llama3.2:3b";
+    app.stored.data.servers[0].url = url;
     // Start-up asked for the model list of the server's old address; only the tests' own
     // requests may reach a test server.
     app.outbox.drop<ModelListRequest>();
@@ -46,7 +46,7 @@ TEST(ChatPage, SendingAppendsTheMessageNamesTheChatAndAsksForAReply) {
     EXPECT_EQ(request.messages.size(), 2u);  // the instructions, then the message
     EXPECT_EQ(request.messages[0].role, "system");
     EXPECT_EQ(request.job_number, open.reply->job_number);
-    EXPECT_EQ(testing::mode_of(app.chats.path_of(open.chat.id)), 0600);  // saved before the reply
+    EXPECT_EQ(testing::mode_of(app.stored.chats.path_of(open.chat.id)), 0600);  // saved before the reply
 
     press(app, "text:again Enter");
     EXPECT_EQ(status_text(app), "A reply is still arriving in this chat. Ctrl-C stops it.");
@@ -113,9 +113,9 @@ TEST(ChatPage, RepliesArriveFinishAndMarkUnreadOutOfSight) {
     EXPECT_EQ(open.chat.messages[1].server, "ollama-local");
     EXPECT_FALSE(open.chat.messages[1].stopped);
     EXPECT_TRUE(open.unread);
-    EXPECT_EQ(app.pending_output, "\a");
+    EXPECT_EQ(app.loop.pending_output, "\a");
     EXPECT_EQ(status_text(app).rfind("Done in ", 0), 0u) << status_text(app);
-    EXPECT_NE(testing::read_file(app.chats.path_of(open.chat.id)).find("Hello there"), std::string::npos);
+    EXPECT_NE(testing::read_file(app.stored.chats.path_of(open.chat.id)).find("Hello there"), std::string::npos);
     apply_job_event(app, ReplyText{"more", job});  // finished: dropped
     EXPECT_EQ(app.current().chat.messages.size(), 2u);
 
@@ -167,12 +167,12 @@ TEST(ChatPage, ClosingAndClearing) {
     EXPECT_TRUE(app.current().chat.messages.empty());
     EXPECT_EQ(status_text(app), "Chat cleared.");
     // The cleared chat's file is written too, so its messages do not come back.
-    EXPECT_NE(testing::read_file(app.chats.path_of(app.current().chat.id)).find("\"messages\": []"), std::string::npos);
+    EXPECT_NE(testing::read_file(app.stored.chats.path_of(app.current().chat.id)).find("\"messages\": []"), std::string::npos);
 
     const std::string id = app.current().chat.id;
     press(app, "d");
     EXPECT_EQ(status_text(app), "Chat closed (it stays saved on the Sessions page).");
-    EXPECT_EQ(app.open_chats.size(), 1u);
+    EXPECT_EQ(app.open.list.size(), 1u);
     EXPECT_NE(app.current().chat.id, id);
 }
 

@@ -25,8 +25,8 @@ const std::string kRule(60, '-');
 struct ImportFixture : AppFixture {
     App start(bool live = true) {
         App app = build(live);
-        app.clock.test_date = CivilDate{2026, 10, 21};
-        app.clock.test_time = TimeOfDay{10, 24};
+        app.run.clock.test_date = CivilDate{2026, 10, 21};
+        app.run.clock.test_time = TimeOfDay{10, 24};
         return app;
     }
     // Writes a file into the test folder and gives its path.
@@ -73,11 +73,11 @@ TEST(ImportChatFile, ImportedTwiceGivesTwoChatsWithNewIdsAndTheSameMessages) {
     EXPECT_EQ(status_text(app), "Imported \"Chat orig\" (2 messages) as a new chat; the file is untouched.");
     EXPECT_EQ(app.status->kind, StatusKind::Done);
     import_file(app, path);
-    ASSERT_EQ(app.chat_list.size(), 2u);
-    EXPECT_NE(app.chat_list[0].id, app.chat_list[1].id);
-    for (const ChatSummary& row : app.chat_list) {
+    ASSERT_EQ(app.stored.chat_list.size(), 2u);
+    EXPECT_NE(app.stored.chat_list[0].id, app.stored.chat_list[1].id);
+    for (const ChatSummary& row : app.stored.chat_list) {
         EXPECT_NE(row.id, "orig");
-        const Result<Chat> chat = app.chats.load(row.id, kNow);
+        const Result<Chat> chat = app.stored.chats.load(row.id, kNow);
         ASSERT_TRUE(chat.ok()) << chat.error();
         ASSERT_EQ(chat->messages.size(), 2u);
         EXPECT_EQ(chat->messages[0].content, "hello");
@@ -85,11 +85,11 @@ TEST(ImportChatFile, ImportedTwiceGivesTwoChatsWithNewIdsAndTheSameMessages) {
         EXPECT_EQ(chat->messages[1].model, "llama3");
         EXPECT_EQ(chat->messages[1].server, "local");
         // The old id is not written back inside the new file.
-        EXPECT_EQ(read_file(app.chats.path_of(row.id)).find("\"orig\""), std::string::npos);
+        EXPECT_EQ(read_file(app.stored.chats.path_of(row.id)).find("\"orig\""), std::string::npos);
     }
     // Both are open, the second one current; the source is as it was.
-    EXPECT_EQ(app.page, Page::Chat);
-    EXPECT_EQ(app.current().chat.id, app.data.last_session);
+    EXPECT_EQ(app.pages.shown, Page::Chat);
+    EXPECT_EQ(app.current().chat.id, app.stored.data.last_session);
     EXPECT_EQ(read_file(path), write_chat(original));
 }
 
@@ -121,7 +121,7 @@ TEST(ImportChatFile, JsonByNameOrByItsFirstCharacter) {
             EXPECT_EQ(status_text(app).substr(0, c.status.size()), c.status) << status_text(app);
         }
         if (c.status.rfind("Imported", 0) != 0) {
-            EXPECT_TRUE(app.chat_list.empty());
+            EXPECT_TRUE(app.stored.chat_list.empty());
         }
     }
 }
@@ -160,7 +160,7 @@ TEST(ImportLoadChoice, AttachingCleansLineEndsAndTheByteOrderMark) {
     App app = fixture.start();
     const std::string raw = "\xEF\xBB\xBF" "first line\r\nsecond line\r\n";
     const std::string path = fixture.file("win.txt", raw);
-    app.page = Page::Sessions;
+    app.pages.shown = Page::Sessions;
     import_file(app, path);
     take_entry(app, 0);
     ASSERT_EQ(app.current().attachments.size(), 1u);
@@ -168,10 +168,10 @@ TEST(ImportLoadChoice, AttachingCleansLineEndsAndTheByteOrderMark) {
     EXPECT_EQ(app.current().attachments[0].text, "first line\nsecond line\n");
     EXPECT_EQ(status_text(app), "Attached win.txt (2 lines). It goes with your next message.");
     EXPECT_EQ(app.status->kind, StatusKind::Done);
-    EXPECT_EQ(app.page, Page::Chat);
-    EXPECT_TRUE(app.editing);
+    EXPECT_EQ(app.pages.shown, Page::Chat);
+    EXPECT_TRUE(app.pages.chat.editing);
     EXPECT_EQ(read_file(path), raw);
-    EXPECT_TRUE(app.chat_list.empty());
+    EXPECT_TRUE(app.stored.chat_list.empty());
 }
 
 TEST(ImportLoadChoice, SizeLimits) {
@@ -249,23 +249,23 @@ TEST(ImportLoadChoice, ANewChatStartsWithTheFile) {
     take_entry(app, 1);
     EXPECT_EQ(status_text(app), "script.py is the first message of a new chat. Type your question and press Enter.");
     EXPECT_EQ(app.status->kind, StatusKind::Done);
-    EXPECT_EQ(app.page, Page::Chat);
-    EXPECT_TRUE(app.editing);
-    ASSERT_EQ(app.open_chats.size(), 2u);
+    EXPECT_EQ(app.pages.shown, Page::Chat);
+    EXPECT_TRUE(app.pages.chat.editing);
+    ASSERT_EQ(app.open.list.size(), 2u);
     EXPECT_EQ(app.current().chat.title, "script.py");
     ASSERT_EQ(app.current().chat.messages.size(), 1u);
     EXPECT_EQ(app.current().chat.messages[0].content, "[File: script.py]\n```\nprint('hi')\n```");
     EXPECT_EQ(app.current().chat.messages[0].time, kNow);
-    ASSERT_EQ(app.chat_list.size(), 1u);
-    EXPECT_EQ(app.chat_list[0].id, app.current().chat.id);
-    EXPECT_EQ(read_file(app.chats.path_of(app.current().chat.id)), write_chat(app.current().chat));
+    ASSERT_EQ(app.stored.chat_list.size(), 1u);
+    EXPECT_EQ(app.stored.chat_list[0].id, app.current().chat.id);
+    EXPECT_EQ(read_file(app.stored.chats.path_of(app.current().chat.id)), write_chat(app.current().chat));
 
     // With nine chats open there is no room for another.
-    while (app.open_chats.size() < kMaxOpenChats) add_open_chat(app, new_chat(kNow));
+    while (app.open.list.size() < kMaxOpenChats) add_open_chat(app, new_chat(kNow));
     import_file(app, path);
     take_entry(app, 1);
     EXPECT_EQ(status_text(app), "9 chats are open; close one first (d on the Chat page).");
-    EXPECT_EQ(app.chat_list.size(), 1u);
+    EXPECT_EQ(app.stored.chat_list.size(), 1u);
 }
 
 TEST(ImportLoadChoice, ContinuingAnExportRebuildsTheConversation) {
@@ -283,7 +283,7 @@ TEST(ImportLoadChoice, ContinuingAnExportRebuildsTheConversation) {
     EXPECT_EQ(chat.messages[1].content, "Try:\n```\n## You\n```");
     EXPECT_EQ(chat.messages[1].model, "llama3.2:3b");
     EXPECT_EQ(chat.messages[1].server, "ollama-local");
-    EXPECT_TRUE(app.chats.has(chat.id));
+    EXPECT_TRUE(app.stored.chats.has(chat.id));
 }
 
 TEST(ImportLoadChoice, APlainTextExportHoldingMarkdownHeadersReadsBackAsPlainText) {
@@ -321,7 +321,7 @@ TEST(ImportLoadChoice, AFileThatChangedWhileTheMenuWasOpen) {
 TEST(ImportFinishing, WithNineChatsOpenTheSessionsPageShowsTheImportedChat) {
     ImportFixture fixture;
     App app = fixture.start();
-    while (app.open_chats.size() < kMaxOpenChats) add_open_chat(app, new_chat(kNow));
+    while (app.open.list.size() < kMaxOpenChats) add_open_chat(app, new_chat(kNow));
     ChatStore store(fixture.folder / "sessions", true, true);
     store.save(testing::saved_chat("newer", "2026-12-01T00:00:00"));
     page_table_state(app, Page::Sessions).query_text = "nothing matches this";
@@ -330,13 +330,13 @@ TEST(ImportFinishing, WithNineChatsOpenTheSessionsPageShowsTheImportedChat) {
     press(app, "Enter");
     EXPECT_EQ(status_text(app), "Imported \"Trip plans\" (2 messages). Close a chat, then open it from this page.");
     EXPECT_EQ(app.status->kind, StatusKind::Done);
-    EXPECT_EQ(app.page, Page::Sessions);
-    EXPECT_EQ(app.open_chats.size(), kMaxOpenChats);
-    ASSERT_EQ(app.chat_list.size(), 2u);
+    EXPECT_EQ(app.pages.shown, Page::Sessions);
+    EXPECT_EQ(app.open.list.size(), kMaxOpenChats);
+    ASSERT_EQ(app.stored.chat_list.size(), 2u);
     const Table table = sessions_table(app);
     const std::optional<std::string> row = highlighted_key(table, page_table_state(app, Page::Sessions));
     ASSERT_TRUE(row.has_value());
-    EXPECT_EQ(app.chats.load(*row, kNow)->title, "Trip plans");
+    EXPECT_EQ(app.stored.chats.load(*row, kNow)->title, "Trip plans");
 }
 
 TEST(ImportFinishing, SaveFailuresAreReportedAndNothingOpens) {
@@ -347,12 +347,12 @@ TEST(ImportFinishing, SaveFailuresAreReportedAndNothingOpens) {
     import_file(app, fixture.file("chat.json", write_chat(testing::saved_chat("x", kNow))));
     EXPECT_EQ(status_text(app).rfind("Could not save the imported chat: ", 0), 0u) << status_text(app);
     EXPECT_EQ(app.status->kind, StatusKind::Problem);
-    EXPECT_EQ(app.open_chats.size(), 1u);
+    EXPECT_EQ(app.open.list.size(), 1u);
 
     import_file(app, fixture.file("notes.txt", "notes"));
     take_entry(app, 1);
     EXPECT_EQ(status_text(app).rfind("Could not save the new chat: ", 0), 0u) << status_text(app);
-    EXPECT_EQ(app.open_chats.size(), 1u);
+    EXPECT_EQ(app.open.list.size(), 1u);
 }
 
 TEST(ImportFinishing, ARunThatIsNotLiveKeepsTheChatInMemory) {
@@ -360,7 +360,7 @@ TEST(ImportFinishing, ARunThatIsNotLiveKeepsTheChatInMemory) {
     App app = fixture.start(false);
     import_file(app, fixture.file("trip.md", markdown_export()));
     press(app, "Enter");
-    EXPECT_EQ(app.chat_list.size(), 1u);
+    EXPECT_EQ(app.stored.chat_list.size(), 1u);
     EXPECT_EQ(testing::names_in(fixture.folder.path()), (std::set<std::string>{"trip.md"}));
 }
 
@@ -385,8 +385,8 @@ TEST(ImportCommand, TypedNamesAndRefusals) {
         SCOPED_TRACE(c.typed);
         app.overlay.close();
         app.status.reset();
-        app.page = Page::Chat;
-        app.editing = false;
+        app.pages.shown = Page::Chat;
+        app.pages.chat.editing = false;
         press(app, "i text:" + c.typed + " Enter");
         if (c.title.empty()) {
             EXPECT_FALSE(app.overlay.open());
@@ -397,7 +397,7 @@ TEST(ImportCommand, TypedNamesAndRefusals) {
     }
     // Without a name the file browser opens for importing.
     app.overlay.close();
-    app.editing = false;
+    app.pages.chat.editing = false;
     press(app, "i text:/import Enter");
     ASSERT_NE(app.overlay.as<FileBrowser>(), nullptr);
     EXPECT_EQ(app.overlay.as<FileBrowser>()->mode, BrowseMode::Import);

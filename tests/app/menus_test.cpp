@@ -53,14 +53,14 @@ TEST(MenuKeys, TheColorsMenuPreviewsAndEscDropsThePreview) {
     AppFixture fixture;
     App app = fixture.build(false);
     open_menu(app, menu_of(kLookCount, SettingMenu{1, true}));
-    EXPECT_EQ(app.preview_look, 0);
+    EXPECT_EQ(app.looks.preview, 0);
     press(app, "Down Down");
-    EXPECT_EQ(app.preview_look, 2);
+    EXPECT_EQ(app.looks.preview, 2);
     EXPECT_EQ(effective_look(app), 2);
     press(app, "wheeldown:1,1");
-    EXPECT_EQ(app.preview_look, 3);
+    EXPECT_EQ(app.looks.preview, 3);
     press(app, "Esc");
-    EXPECT_FALSE(app.preview_look.has_value());
+    EXPECT_FALSE(app.looks.preview.has_value());
 }
 
 TEST(MenuKeys, CodeBlockMenuDigitsPickABlock) {
@@ -122,7 +122,7 @@ TEST(MenuDrawing, AClickOnAnEntryTakesIt) {
     open_menu(app, menu_of(3));
     Screen screen(100, 32);
     make_frame(app, screen);
-    const ClickTarget* target = testing::target_at(app.click_targets, 50, (32 - 8) / 2 + 3);
+    const ClickTarget* target = testing::target_at(app.loop.click_targets, 50, (32 - 8) / 2 + 3);
     ASSERT_NE(target, nullptr);
     ASSERT_TRUE(std::holds_alternative<ClickMenuEntry>(target->action));
     EXPECT_EQ(std::get<ClickMenuEntry>(target->action).index, 1);

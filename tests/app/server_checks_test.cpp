@@ -28,14 +28,14 @@ ModelsListed answer(const App& app, const std::string& server, bool ok, std::vec
 TEST(ServerChecks, TheModelToTestAndTheTimeout) {
     PagesFixture fixture;
     App app = fixture.build();
-    app.data.timeout = 300;
+    app.stored.data.timeout = 300;
     press(app, "3 t");  // Local Ollama: its default model
     EXPECT_EQ(status_text(app), "Testing Local Ollama…");
     ASSERT_EQ(app.outbox.waiting<ServerCheckRequest>().size(), 1u);
     EXPECT_EQ(app.outbox.waiting<ServerCheckRequest>()[0].model, "llama3");
     EXPECT_EQ(app.outbox.waiting<ServerCheckRequest>()[0].timeout, 60u);
 
-    app.data.timeout = 2;
+    app.stored.data.timeout = 2;
     press(app, "j t");  // Lab box has no default model and no known list: the check picks
     ASSERT_EQ(app.outbox.waiting<ServerCheckRequest>().size(), 2u);
     EXPECT_EQ(app.outbox.waiting<ServerCheckRequest>()[1].model, std::nullopt);
@@ -71,7 +71,7 @@ TEST(ServerChecks, TheServerFormTestsWhatIsTyped) {
     EXPECT_EQ(app.outbox.waiting<ServerCheckRequest>()[0].server.url, "http://10.0.0.9:8080");
     EXPECT_EQ(status_text(app), "Testing http://10.0.0.9:8080…");
     EXPECT_NE(app.overlay.as<FormOverlay>(), nullptr) << "the form stays open";
-    EXPECT_EQ(app.data.servers.size(), 2u) << "nothing is saved by a test";
+    EXPECT_EQ(app.stored.data.servers.size(), 2u) << "nothing is saved by a test";
 
     // Editing: the typed changes are tested, under the server's own id.
     PagesFixture editing;

@@ -41,11 +41,11 @@ TEST(ShellRequest, EveryWayInAsksForTheShellOrTheCommand) {
     for (const Case& c : cases) {
         CodeApp code;
         press(code.app, c.keys);
-        ASSERT_TRUE(code.app.hand_over.has_value()) << c.keys << ": " << status_text(code.app);
-        EXPECT_EQ(code.app.hand_over->command, c.command) << c.keys;
-        EXPECT_EQ(variable(*code.app.hand_over, "KELVO"), "v0.1.1a") << c.keys;
+        ASSERT_TRUE(code.app.loop.hand_over.has_value()) << c.keys << ": " << status_text(code.app);
+        EXPECT_EQ(code.app.loop.hand_over->command, c.command) << c.keys;
+        EXPECT_EQ(variable(*code.app.loop.hand_over, "KELVO"), "v0.1.1a") << c.keys;
         // No code in the chat: the shell starts without the variable, and no folder is made.
-        EXPECT_EQ(variable(*code.app.hand_over, "KELVO_CODE"), std::nullopt) << c.keys;
+        EXPECT_EQ(variable(*code.app.loop.hand_over, "KELVO_CODE"), std::nullopt) << c.keys;
         EXPECT_TRUE(code.app.code_runs.private_folder.empty()) << c.keys;
     }
 }
@@ -67,10 +67,10 @@ TEST(ShellRequest, KelvoCodeHoldsTheNewestBlockUnderItsRunName) {
         code.user("I typed ```sh\nnot a block of the model\n```");
         for (const std::string& reply : c.replies) code.reply(reply);
         press(code.app, "F2");
-        ASSERT_TRUE(code.app.hand_over.has_value()) << c.file;
+        ASSERT_TRUE(code.app.loop.hand_over.has_value()) << c.file;
         const std::string expected = code.app.code_runs.private_folder + "/" + c.file;
         ASSERT_FALSE(code.app.code_runs.private_folder.empty()) << c.file;
-        EXPECT_EQ(variable(*code.app.hand_over, "KELVO_CODE"), expected);
+        EXPECT_EQ(variable(*code.app.loop.hand_over, "KELVO_CODE"), expected);
         EXPECT_EQ(testing::read_file(expected), c.code);
         EXPECT_EQ(testing::mode_of(expected), 0600);
     }
@@ -86,19 +86,19 @@ TEST(ShellRequest, WithoutTheCodeFileTheShellStillOpens) {
     std::fclose(file);
     code.app.code_runs.private_folder = not_a_folder;
     press(code.app, "F2");
-    ASSERT_TRUE(code.app.hand_over.has_value());
-    EXPECT_EQ(variable(*code.app.hand_over, "KELVO_CODE"), std::nullopt);
-    EXPECT_EQ(variable(*code.app.hand_over, "KELVO"), "v0.1.1a");
+    ASSERT_TRUE(code.app.loop.hand_over.has_value());
+    EXPECT_EQ(variable(*code.app.loop.hand_over, "KELVO_CODE"), std::nullopt);
+    EXPECT_EQ(variable(*code.app.loop.hand_over, "KELVO"), "v0.1.1a");
     code.app.code_runs.private_folder.clear();
 }
 
 TEST(ShellRequest, ADumpHasNoTerminalToGive) {
     for (const std::string keys : {"F2", "!", "i text:/shell Enter", "i text:/!\\sls Enter"}) {
         CodeApp code;
-        code.app.interactive = false;
+        code.app.run.interactive = false;
         code.reply("```sh\nls\n```");
         press(code.app, keys);
-        EXPECT_FALSE(code.app.hand_over.has_value()) << keys;
+        EXPECT_FALSE(code.app.loop.hand_over.has_value()) << keys;
         EXPECT_EQ(status_text(code.app), "The shell is only available in a live session.") << keys;
         EXPECT_TRUE(code.app.code_runs.private_folder.empty()) << keys;
     }

@@ -55,7 +55,7 @@ protected:
 
     App make_app() {
         App made = testing::frame_app(fixture);
-        made.caps.unicode = true;
+        made.run.caps.unicode = true;
         made.servers.clear();  // no model-list job in the header's note
         return made;
     }
@@ -68,9 +68,9 @@ protected:
     Drawn draw_at(int width, int height, const FrameLayout& layout, SteadyClock::time_point now = kNow) {
         Drawn drawn;
         drawn.screen = Screen(width, height);
-        app.click_targets.clear();
+        app.loop.click_targets.clear();
         prepare_chat_view(app, layout);
-        drawn.cursor = draw_chat_view(app, drawn.screen, layout, now, app.click_targets);
+        drawn.cursor = draw_chat_view(app, drawn.screen, layout, now, app.loop.click_targets);
         drawn.rows = plain_rows(drawn.screen);
         return drawn;
     }
@@ -104,26 +104,26 @@ protected:
 TEST_F(ChatViewTest, OnlyTheChatInViewKeepsItsLines) {
     open_chats(2);
     for (std::size_t tab : {1u, 0u}) {
-        app.current_chat = tab;
+        app.open.index = tab;
         fill_conversation();
     }
-    app.page = Page::Chat;
+    app.pages.shown = Page::Chat;
     const auto frame_rows = [&] {
         Screen screen(80, 24);
         make_frame(app, screen);
         return plain_rows(screen);
     };
     const std::vector<std::string> first = frame_rows();
-    EXPECT_FALSE(app.open_chats[0].view_cache.lines.empty());
+    EXPECT_FALSE(app.open.list[0].view_cache.lines.empty());
 
-    app.current_chat = 1;
+    app.open.index = 1;
     frame_rows();
-    EXPECT_TRUE(app.open_chats[0].view_cache.lines.empty());
-    EXPECT_FALSE(app.open_chats[1].view_cache.lines.empty());
+    EXPECT_TRUE(app.open.list[0].view_cache.lines.empty());
+    EXPECT_FALSE(app.open.list[1].view_cache.lines.empty());
 
-    app.current_chat = 0;
+    app.open.index = 0;
     EXPECT_EQ(frame_rows(), first);
-    EXPECT_TRUE(app.open_chats[1].view_cache.lines.empty());
+    EXPECT_TRUE(app.open.list[1].view_cache.lines.empty());
 }
 
 TEST_F(ChatViewTest, EmptyChatShowsWhatToDo) {
@@ -158,7 +158,7 @@ TEST_F(ChatViewTest, EmptyChatShowsWhatToDo) {
     EXPECT_EQ(drawn.screen.at(2, 14).style, style(StyleRole::Dim));
     EXPECT_EQ(chat().scroll, 0);
 
-    const ClickTarget* box = target_at(app.click_targets, 30, 14);
+    const ClickTarget* box = target_at(app.loop.click_targets, 30, 14);
     ASSERT_NE(box, nullptr);
     EXPECT_TRUE(std::holds_alternative<ClickMessageBox>(box->action));
 }
@@ -179,10 +179,10 @@ TEST_F(ChatViewTest, EmptyChatTextNamesTheModelAndTheOpenChatsAndIsCutToTheRows)
 
 TEST_F(ChatViewTest, TabsWithMarkersOverflowAndTheNextChatHint) {
     open_chats(8);
-    app.current_chat = 1;
-    app.open_chats[2].unread = true;
-    app.open_chats[3].reply = ArrivingReply{};
-    app.open_chats[3].unread = true;  // an arriving reply's marker wins
+    app.open.index = 1;
+    app.open.list[2].unread = true;
+    app.open.list[3].reply = ArrivingReply{};
+    app.open.list[3].unread = true;  // an arriving reply's marker wins
 
     const Drawn drawn = draw(60, 12);
     EXPECT_EQ(drawn.row(0), " 1 Chat 1   2 Chat 2   3 Chat 3 •  4 Chat 4 … ▸  v next chat");
@@ -195,24 +195,24 @@ TEST_F(ChatViewTest, TabsWithMarkersOverflowAndTheNextChatHint) {
     EXPECT_EQ(drawn.screen.at(49, 0).style, style(StyleRole::Key));
     EXPECT_EQ(drawn.screen.at(52, 0).style, style(StyleRole::Dim));
 
-    const ClickTarget* tab = target_at(app.click_targets, 15, 0);
+    const ClickTarget* tab = target_at(app.loop.click_targets, 15, 0);
     ASSERT_NE(tab, nullptr);
     ASSERT_TRUE(std::holds_alternative<ClickGoToChat>(tab->action));
     EXPECT_EQ(std::get<ClickGoToChat>(tab->action).index, 1u);
-    EXPECT_EQ(target_at(app.click_targets, 10, 0), nullptr);  // the gap between tabs
-    const ClickTarget* hint = target_at(app.click_targets, 58, 0);
+    EXPECT_EQ(target_at(app.loop.click_targets, 10, 0), nullptr);  // the gap between tabs
+    const ClickTarget* hint = target_at(app.loop.click_targets, 58, 0);
     ASSERT_NE(hint, nullptr);
     ASSERT_TRUE(std::holds_alternative<ClickReplayKey>(hint->action));
     EXPECT_EQ(std::get<ClickReplayKey>(hint->action).key, KeyEvent::character(U'v'));
 
     // The current tab's marker keeps the tab's role and needs no room of its own.
-    app.current_chat = 3;
+    app.open.index = 3;
     const Drawn current = draw(60, 12);
     EXPECT_EQ(current.row(0), " 1 Chat 1   2 Chat 2   3 Chat 3 •  4 Chat 4 … ▸  v next chat");
     EXPECT_EQ(current.screen.at(44, 0).style, style(StyleRole::Current));
 
     // While writing, no room is kept for the hint.
-    app.editing = true;
+    app.pages.chat.editing = true;
     const Drawn writing = draw(60, 12);
     EXPECT_EQ(writing.row(0), " 1 Chat 1   2 Chat 2   3 Chat 3 •  4 Chat 4 …  5 Chat 5  ▸");
 }
@@ -226,7 +226,7 @@ TEST_F(ChatViewTest, TabTitlesAreCutToTheirShare) {
     EXPECT_EQ(draw(30, 12).row(0), " 1 New chat");
 
     open_chats(3);
-    app.open_chats[0].chat.title = "A rather long title";
+    app.open.list[0].chat.title = "A rather long title";
     // (60 - 13 - 15) / 3 = 10 columns per title.
     EXPECT_EQ(draw(60, 12).row(0), " 1 A rather …   2 Chat 2   3 Chat 3              v next chat");
 }
@@ -254,7 +254,7 @@ TEST_F(ChatViewTest, HeaderNoteByPrecedenceAndRoom) {
     for (const Case& c : cases) {
         app.servers.clear();
         if (c.health) app.servers["ollama-local"].health = *c.health;
-        app.data.memory_messages = c.memory;
+        app.stored.data.memory_messages = c.memory;
         chat().reply.reset();
         if (c.replying) {
             chat().reply = ArrivingReply{};
@@ -273,7 +273,7 @@ TEST_F(ChatViewTest, HeaderNoteByPrecedenceAndRoom) {
     // The note needs two free columns after the header text.
     chat().reply.reset();
     app.servers.clear();
-    app.data.memory_messages = 4;
+    app.stored.data.memory_messages = 4;
     EXPECT_EQ(draw(68, 16).row(1), "Ollama (this computer) · llama3  remembers the last 4 of 12 messages");
     EXPECT_EQ(draw(67, 16).row(1), "Ollama (this computer) · llama3");
     // The header itself stops at the right edge.
@@ -365,7 +365,7 @@ TEST_F(ChatViewTest, CachedLinesAreDrawnUntilInvalidated) {
     // Another width or glyph set formats again.
     chat().chat.messages[0].content = "third text";
     EXPECT_EQ(draw(41, 12).row(4), "   third text");
-    app.caps.unicode = false;
+    app.run.caps.unicode = false;
     chat().chat.messages[0].content = "fourth text";
     EXPECT_EQ(draw(41, 12).row(4), "   fourth text");
 }
@@ -441,7 +441,7 @@ TEST_F(ChatViewTest, MessageTextLayoutAndCursor) {
 }
 
 TEST_F(ChatViewTest, WritingInTheBoxShowsTheCursorsLines) {
-    app.editing = true;
+    app.pages.chat.editing = true;
     const Drawn empty = draw(40, 15);
     EXPECT_EQ(empty.row(12), box_top(40, "Your message"));
     EXPECT_EQ(empty.row(13), "│" + std::string(38, ' ') + "│");
@@ -489,7 +489,7 @@ TEST_F(ChatViewTest, WritingInTheBoxShowsTheCursorsLines) {
 
 TEST_F(ChatViewTest, DrawsOnlyInsideItsContentArea) {
     fill_conversation();
-    app.editing = true;
+    app.pages.chat.editing = true;
     chat().message_box.set_text("hello");
     const Drawn alone = draw(40, 12);
     const Drawn placed = draw_at(46, 16, FrameLayout{FrameMode::Normal, 3, 40, 2, 14});
@@ -532,22 +532,22 @@ TEST_F(ChatViewTest, TooSmallAreasAreClippedWithoutFailing) {
 }
 
 TEST_F(ChatViewTest, TheAppScreenDrawsTheChatPageAndPlacesTheCursor) {
-    app.editing = true;
+    app.pages.chat.editing = true;
     chat().message_box.set_text("typed");
     Screen screen(80, 24);
     const std::optional<CursorPos> cursor = make_frame(app, screen);
     const std::vector<std::string> rows = plain_rows(screen);
-    const FrameLayout layout = choose_frame_layout(80, 24, app.screen.sidebar, Page::Chat);
+    const FrameLayout layout = choose_frame_layout(80, 24, app.stored.screen.sidebar, Page::Chat);
     EXPECT_EQ(rows.at(static_cast<std::size_t>(layout.content_y)), "  1 New chat");
     EXPECT_EQ(cursor, (CursorPos{layout.content_x + 2 + 5, layout.content_bottom - 2}));
-    const ClickTarget* box = target_at(app.click_targets, 10, layout.content_bottom - 2);
+    const ClickTarget* box = target_at(app.loop.click_targets, 10, layout.content_bottom - 2);
     ASSERT_NE(box, nullptr);
     EXPECT_TRUE(std::holds_alternative<ClickMessageBox>(box->action));
 
-    app.page = Page::Summary;
+    app.pages.shown = Page::Summary;
     Screen other(80, 24);
     EXPECT_FALSE(make_frame(app, other));
-    EXPECT_EQ(target_at(app.click_targets, 10, layout.content_bottom - 2), nullptr);
+    EXPECT_EQ(target_at(app.loop.click_targets, 10, layout.content_bottom - 2), nullptr);
 }
 
 }  // namespace

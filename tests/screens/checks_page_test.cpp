@@ -60,9 +60,9 @@ class ChecksDrawing : public ::testing::Test {
 protected:
     App make_app() {
         App app = testing::frame_app(fixture, Page::Checks);
-        app.caps.unicode = true;
-        for (Server& server : app.data.servers) server.model = "m";  // no model notes
-        app.file_checks = {
+        app.run.caps.unicode = true;
+        for (Server& server : app.stored.data.servers) server.model = "m";  // no model notes
+        app.pages.checks.file_checks = {
             {"Something bad", "It went wrong.", CheckKind::Bad, Page::Sessions},
             {"Data file is private", "/x/kelvo.json (mode 600)", CheckKind::Good, std::nullopt},
             {"A warning", "Look at it.", CheckKind::Warn, Page::Settings},
@@ -74,7 +74,7 @@ protected:
     std::vector<std::string> draw(App& app, int width, int height) {
         screen = Screen(width, height);
         make_frame(app, screen);
-        layout = choose_frame_layout(width, height, app.screen.sidebar, Page::Checks);
+        layout = choose_frame_layout(width, height, app.stored.screen.sidebar, Page::Checks);
         return testing::plain_rows(screen);
     }
 
@@ -118,20 +118,20 @@ TEST_F(ChecksDrawing, ItemsWithMarksTargetsAndTheHighlight) {
     EXPECT_EQ(screen.at(x + 2, y + 9).style, role_style(app, StyleRole::Info));
 
     // Title and detail rows highlight their item; the blank row between does nothing.
-    const ClickTarget* title = testing::target_at(app.click_targets, x + 5, y + 6);
-    const ClickTarget* detail = testing::target_at(app.click_targets, x + 5, y + 7);
+    const ClickTarget* title = testing::target_at(app.loop.click_targets, x + 5, y + 6);
+    const ClickTarget* detail = testing::target_at(app.loop.click_targets, x + 5, y + 7);
     ASSERT_NE(title, nullptr);
     ASSERT_NE(detail, nullptr);
     EXPECT_EQ(std::get<ClickListRow>(title->action).row, 2);
     EXPECT_EQ(std::get<ClickListRow>(detail->action).row, 2);
     EXPECT_EQ(title->column, x);
     EXPECT_EQ(title->width, layout.content_width);
-    EXPECT_EQ(testing::target_at(app.click_targets, x + 5, y + 8), nullptr);
+    EXPECT_EQ(testing::target_at(app.loop.click_targets, x + 5, y + 8), nullptr);
 }
 
 TEST_F(ChecksDrawing, AsciiMarks) {
     App app = make_app();
-    app.caps.unicode = false;
+    app.run.caps.unicode = false;
     draw(app, 80, 30);
     const int x = layout.content_x;
     const int y = layout.content_y;
@@ -143,30 +143,30 @@ TEST_F(ChecksDrawing, AsciiMarks) {
 TEST_F(ChecksDrawing, ScrollingKeepsTheHighlightInViewWithArrows) {
     App app = make_app();
     for (int i = 0; i < 10; ++i) {
-        app.file_checks.push_back({"Item " + std::to_string(i), "Detail.", CheckKind::Info, std::nullopt});
+        app.pages.checks.file_checks.push_back({"Item " + std::to_string(i), "Detail.", CheckKind::Info, std::nullopt});
     }
     draw(app, 60, 16);
     const int x = layout.content_x;
     const int y = layout.content_y;
     const int bottom = layout.content_bottom;
     const int right = x + layout.content_width;
-    EXPECT_EQ(app.checks_offset, 0);
+    EXPECT_EQ(app.pages.checks.offset, 0);
     EXPECT_EQ(text_at(right - 1, bottom - 1, 1), "\u2193");
     EXPECT_NE(text_at(right - 1, y, 1), "\u2191");
 
-    app.checks_highlight = 1000;  // clamped to the last item
+    app.pages.checks.highlight = 1000;  // clamped to the last item
     draw(app, 60, 16);
-    EXPECT_EQ(app.checks_highlight, 13);
+    EXPECT_EQ(app.pages.checks.highlight, 13);
     // The last item's detail ends the view; only its blank row stays below.
     const int total = 14 * 3;
-    EXPECT_EQ(app.checks_offset, total - 1 - (bottom - y));
+    EXPECT_EQ(app.pages.checks.offset, total - 1 - (bottom - y));
     EXPECT_EQ(text_at(right - 1, y, 1), "\u2191");
     EXPECT_EQ(text_at(x, bottom - 2, 9), "> i Item ");
     EXPECT_EQ(text_at(x + 4, bottom - 1, 7), "Detail.");
 
-    app.checks_highlight = 1;  // back up: its title becomes the top row
+    app.pages.checks.highlight = 1;  // back up: its title becomes the top row
     draw(app, 60, 16);
-    EXPECT_EQ(app.checks_offset, 3);
+    EXPECT_EQ(app.pages.checks.offset, 3);
     EXPECT_EQ(text_at(x, y, 24), "> \u2713 Data file is private");
 }
 
@@ -177,13 +177,13 @@ TEST_F(ChecksDrawing, TheAlertCounterCountsBadAndWarnItems) {
     ASSERT_NE(at, std::string::npos) << rows[0];
     EXPECT_EQ(screen.at(static_cast<int>(at), 0).style, role_style(app, StyleRole::BadgeBad));
 
-    app.file_checks.erase(app.file_checks.begin());  // only the warning is left
+    app.pages.checks.file_checks.erase(app.pages.checks.file_checks.begin());  // only the warning is left
     const std::vector<std::string> warned = draw(app, 80, 30);
     const std::size_t warn_at = warned[0].find("! 1 alert");
     ASSERT_NE(warn_at, std::string::npos) << warned[0];
     EXPECT_EQ(screen.at(static_cast<int>(warn_at), 0).style, role_style(app, StyleRole::BadgeWarn));
 
-    app.file_checks.erase(app.file_checks.begin() + 1);
+    app.pages.checks.file_checks.erase(app.pages.checks.file_checks.begin() + 1);
     EXPECT_EQ(draw(app, 80, 30)[0].find("alert"), std::string::npos);
 }
 

@@ -12,9 +12,9 @@ namespace kelvo::testing {
 
 inline App frame_app(AppFixture& fixture, Page page = Page::Chat) {
     App app = fixture.build(false);
-    app.page = page;
-    app.clock.test_date = CivilDate{2026, 10, 21};
-    app.clock.test_time = TimeOfDay{10, 24};
+    app.pages.shown = page;
+    app.run.clock.test_date = CivilDate{2026, 10, 21};
+    app.run.clock.test_time = TimeOfDay{10, 24};
     return app;
 }
 

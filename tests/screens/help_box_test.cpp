@@ -39,7 +39,7 @@ Style on_dialog(const App& app, StyleRole role) { return role_style(app, role).w
 
 App unicode_app(AppFixture& fixture) {
     App app = testing::frame_app(fixture);
-    app.caps.unicode = true;
+    app.run.caps.unicode = true;
     return app;
 }
 
@@ -115,7 +115,7 @@ TEST(HelpBox, AFormsHelpListsItsFieldsAndClicksBesideTheBoxDoNothing) {
     EXPECT_NE(text.find("Address" + std::string(14, ' ') + "Where the server answers."), std::string::npos) << text;
     EXPECT_EQ(text.find("Test form"), std::string::npos) << text;
 
-    const ClickTarget* target = testing::target_at(app.click_targets, 0, 0);
+    const ClickTarget* target = testing::target_at(app.loop.click_targets, 0, 0);
     ASSERT_NE(target, nullptr);
     EXPECT_TRUE(std::holds_alternative<ClickNothing>(target->action));
 }
@@ -123,17 +123,17 @@ TEST(HelpBox, AFormsHelpListsItsFieldsAndClicksBesideTheBoxDoNothing) {
 TEST(HelpBox, AClickOnThePageBesideTheBoxDoesNothing) {
     AppFixture fixture;
     App app = unicode_app(fixture);
-    app.screen.mouse = true;
+    app.stored.screen.mouse = true;
     press(app, "2 ?");
     draw(app, 100, 30);
     // The sidebar's Chat entry lies left of the box.
     handle_key(app, KeyEvent::mouse(MouseAction::Click, 2, 3));
-    EXPECT_EQ(app.page, Page::Sessions);
+    EXPECT_EQ(app.pages.shown, Page::Sessions);
     ASSERT_TRUE(app.overlay.as<HelpOverlay>());
     press(app, "Esc");
     draw(app, 100, 30);
     handle_key(app, KeyEvent::mouse(MouseAction::Click, 2, 3));
-    EXPECT_EQ(app.page, Page::Chat);  // the same click without the help
+    EXPECT_EQ(app.pages.shown, Page::Chat);  // the same click without the help
 }
 
 TEST(HelpBox, ASmallWindowStillDrawsTheFirstLinesWithinTheBox) {

@@ -42,8 +42,8 @@ TEST(HintRow, CutToFitTheWindow) {
     AppFixture fixture;
     for (const Case& c : cases) {
         App app = frame_app(fixture, c.page);
-        app.editing = c.writing;
-        app.screen.sidebar = false;
+        app.pages.chat.editing = c.writing;
+        app.stored.screen.sidebar = false;
         const DrawnFrame frame = draw_frame(app, c.width, 24);
         EXPECT_EQ(frame.row(23), c.row) << static_cast<int>(c.page) << " " << c.width;
         // The global hints end just before the last column.
@@ -91,8 +91,8 @@ TEST(HintRow, ClickingAHintPressesItsKey) {
     AppFixture fixture;
     for (const Case& c : cases) {
         App app = frame_app(fixture, c.page);
-        app.editing = c.writing;
-        app.screen.sidebar = false;
+        app.pages.chat.editing = c.writing;
+        app.stored.screen.sidebar = false;
         const DrawnFrame frame = draw_frame(app, c.width, 24);
         const std::size_t at = frame.row(23).find(c.hint);
         ASSERT_NE(at, std::string::npos) << c.hint;

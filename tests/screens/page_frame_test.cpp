@@ -71,8 +71,8 @@ TEST(NormalHeader, PageBarNumberRowAndDateRow) {
 TEST(NormalHeader, UnicodeGlyphsMarkTheCurrentPage) {
     AppFixture fixture;
     App app = frame_app(fixture, Page::Servers);
-    app.caps.unicode = true;
-    app.screen.sidebar = false;
+    app.run.caps.unicode = true;
+    app.stored.screen.sidebar = false;
     const DrawnFrame frame = draw_frame(app, 100, 32);
     EXPECT_EQ(frame.row(1),
               "─1─────2─────────3━━━━━━──4───────5────────6───────0────────────────────────────────────"
@@ -160,14 +160,14 @@ TEST(NormalHeader, EachPageNameIsATarget) {
 TEST(NormalHeader, ChatBulletOnlyWhenAnotherPageIsShown) {
     AppFixture fixture;
     App app = frame_app(fixture, Page::Sessions);
-    app.open_chats[0].unread = true;
+    app.open.list[0].unread = true;
     DrawnFrame frame = draw_frame(app, 80, 24);
     // The bullet takes the first column of the gap after the name.
     EXPECT_EQ(frame.row(0), " Chat* Sessions  Servers  Models  Summary  Checks  Settings");
     EXPECT_EQ(frame.screen.at(5, 0).style, role_style(app, StyleRole::SpeakerWarn));
     EXPECT_EQ(frame.row(2), " Wed 21 Oct 2026  10:24 AM  Chats 0  Online 0/2  New 1");
 
-    app.page = Page::Chat;
+    app.pages.shown = Page::Chat;
     frame = draw_frame(app, 80, 24);
     EXPECT_EQ(frame.row(0), " Chat  Sessions  Servers  Models  Summary  Checks  Settings");
     EXPECT_EQ(frame.row(2), " Wed 21 Oct 2026  10:24 AM  Chats 0  Online 0/2  New 1");
@@ -191,18 +191,18 @@ TEST(NormalHeader, DateRowFormsAndCountersThatFit) {
     };
     app.servers["ollama-local"].health = ServerHealth::NoModelList;
     for (const Case& c : cases) {
-        app.chat_list.assign(c.saved, ChatSummary{});
+        app.stored.chat_list.assign(c.saved, ChatSummary{});
         const DrawnFrame frame = draw_frame(app, c.width, 24);
         EXPECT_EQ(frame.row(2), c.row) << c.width << " " << c.saved;
     }
-    app.chat_list.clear();
+    app.stored.chat_list.clear();
     const DrawnFrame frame = draw_frame(app, 80, 24);
     // "Online 1/2": the value is good while any server answered.
     EXPECT_EQ(frame.screen.at(44, 2).style, role_style(app, StyleRole::Good));
     EXPECT_EQ(frame.screen.at(37, 2).style, role_style(app, StyleRole::Dim));
 
     app.servers.clear();
-    app.screen.clock = ClockStyle::Off;
+    app.stored.screen.clock = ClockStyle::Off;
     const DrawnFrame no_clock = draw_frame(app, 80, 24);
     EXPECT_EQ(no_clock.row(2), " Wed 21 Oct 2026  Chats 0  Online 0/2  New 0");
     EXPECT_EQ(no_clock.screen.at(34, 2).style, role_style(app, StyleRole::Warn));
@@ -211,9 +211,9 @@ TEST(NormalHeader, DateRowFormsAndCountersThatFit) {
 TEST(Sidebar, ShownWhenWideTallAndSwitchedOn) {
     AppFixture fixture;
     App app = frame_app(fixture, Page::Sessions);
-    app.caps.unicode = true;
-    app.open_chats[0].unread = true;
-    app.chat_list.assign(3, ChatSummary{});
+    app.run.caps.unicode = true;
+    app.open.list[0].unread = true;
+    app.stored.chat_list.assign(3, ChatSummary{});
     FrameExtras extras;
     extras.alerts = 1;
     const DrawnFrame frame = draw_frame(app, 100, 24, extras);
@@ -269,7 +269,7 @@ TEST(Sidebar, ShownWhenWideTallAndSwitchedOn) {
 TEST(Sidebar, FourCountersInATallWindow) {
     AppFixture fixture;
     App app = frame_app(fixture, Page::Chat);
-    app.open_chats[0].unread = true;  // no bullet: the Chat page is shown
+    app.open.list[0].unread = true;  // no bullet: the Chat page is shown
     const DrawnFrame frame = draw_frame(app, 120, 40);
     ASSERT_EQ(frame.layout.mode, FrameMode::Wide);
     EXPECT_EQ(frame.row(3), "  1  Chat");
@@ -291,7 +291,7 @@ TEST(Sidebar, NormalHeaderOtherwise) {
         bool sidebar;
     };
     for (const Case& c : std::vector<Case>{{99, 24, true}, {100, 23, true}, {120, 40, false}, {100, 24, false}}) {
-        app.screen.sidebar = c.sidebar;
+        app.stored.screen.sidebar = c.sidebar;
         const DrawnFrame frame = draw_frame(app, c.width, c.height);
         EXPECT_EQ(frame.layout.mode, FrameMode::Normal) << c.width << "x" << c.height;
         EXPECT_EQ(frame.row(0), " Chat  Sessions  Servers  Models  Summary  Checks  Settings");
@@ -302,12 +302,12 @@ TEST(Sidebar, NormalHeaderOtherwise) {
 TEST(PageFrame, AWholeFrameKeepsItsClickTargetsInTheApp) {
     AppFixture fixture;
     App app = frame_app(fixture);
-    app.click_targets.push_back(ClickTarget{0, 5, 3, 1, ClickNothing{}});  // the last frame's
+    app.loop.click_targets.push_back(ClickTarget{0, 5, 3, 1, ClickNothing{}});  // the last frame's
     Screen screen(80, 24);
     make_frame(app, screen);
-    ASSERT_GT(app.click_targets.size(), 1u);
-    EXPECT_EQ(target_at(app.click_targets, 1, 5), nullptr);
-    const ClickGoToPage* click = page_click(target_at(app.click_targets, 8, 0));
+    ASSERT_GT(app.loop.click_targets.size(), 1u);
+    EXPECT_EQ(target_at(app.loop.click_targets, 1, 5), nullptr);
+    const ClickGoToPage* click = page_click(target_at(app.loop.click_targets, 8, 0));
     ASSERT_NE(click, nullptr);
     EXPECT_EQ(click->page, Page::Sessions);
 }

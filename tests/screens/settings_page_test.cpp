@@ -90,7 +90,7 @@ TEST(SettingsPageDrawing, TwelveRowsOfContentShowSevenRowsAndTwoHelpLines) {
     EXPECT_TRUE(has(rows[5], "Clock")) << rows[5];
     EXPECT_TRUE(has(rows[11], "> Temperature")) << rows[11];
     EXPECT_TRUE(has(rows[13], "How adventurous the model is")) << rows[13];
-    EXPECT_EQ(app.settings_first, 1);
+    EXPECT_EQ(app.pages.settings.first, 1);
     press(app, "j");
     rows = drawn(app, 50, 17);
     EXPECT_TRUE(has(rows[5], "Splash screen")) << rows[5];
@@ -103,7 +103,7 @@ TEST(SettingsPageDrawing, TwelveRowsOfContentShowSevenRowsAndTwoHelpLines) {
 TEST(SettingsPageDrawing, LabelsAreCutAndValuesFittedOnNarrowPages) {
     AppFixture fixture;
     App app = fixture.build(false, StartPageChoice{Page::Settings});
-    app.data.system_prompt = "Answer every question in the style of a weather forecast.";
+    app.stored.data.system_prompt = "Answer every question in the style of a weather forecast.";
     press(app, "G");
     const std::vector<std::string> rows = drawn(app, 50, 17);
     // The label stops 24 columns after it starts, the value gets 20 columns.
@@ -143,11 +143,11 @@ TEST(SettingsPageDrawing, TheInformationBlockWhenThereIsRoom) {
     EXPECT_EQ(rows[24].substr(26, 17), "  Data files     ");
     // Values get the 56 columns left.
     EXPECT_EQ(rows[24].substr(43),
-              fit_width(app.paths.data_file + "  and the chats in " + app.paths.sessions_folder, 56, U'~'));
-    EXPECT_EQ(rows[25].substr(26), "  Settings file  " + fit_width(app.paths.settings_file, 56, U'~'));
+              fit_width(app.run.paths.data_file + "  and the chats in " + app.run.paths.sessions_folder, 56, U'~'));
+    EXPECT_EQ(rows[25].substr(26), "  Settings file  " + fit_width(app.run.paths.settings_file, 56, U'~'));
     EXPECT_EQ(rows[26].substr(26), "  Version        Kelvo v0.1.1a (alpha, built 2026-10-23)");
 
-    app.demo = true;
+    app.run.demo = true;
     rows = drawn(app, 100, 32);
     EXPECT_EQ(rows[24].substr(43), "(none: demo data is not saved)");
     EXPECT_EQ(rows[25].substr(43), "(not saved)");

@@ -150,8 +150,8 @@ TEST(SplashPicture, MonoWhiteUsesBoldAndReverseOnly) {
 TEST(SplashScreen, DrawnWithThePictureInALargeUnicodeWindow) {
     testing::AppFixture fixture;
     App app = testing::frame_app(fixture);
-    app.caps.unicode = true;
-    app.splash = true;
+    app.run.caps.unicode = true;
+    app.loop.splash = true;
     Screen screen(80, 24);
     make_frame(app, screen);
     const std::vector<std::string> rows = testing::plain_rows(screen);
@@ -161,7 +161,7 @@ TEST(SplashScreen, DrawnWithThePictureInALargeUnicodeWindow) {
     EXPECT_EQ(screen.at(37, 14).style, testing::role_style(app, StyleRole::SplashName));
     EXPECT_EQ(rows[20], std::string(27, ' ') + "press any key to continue");
 
-    app.caps.unicode = false;
+    app.run.caps.unicode = false;
     make_frame(app, screen);
     const std::vector<std::string> boxed = testing::plain_rows(screen);
     EXPECT_EQ(boxed[6], std::string(17, ' ') + "+" + std::string(44, '-') + "+");

@@ -48,8 +48,8 @@ TEST(StatusLine, FirstThatApplies) {
     for (const Case& c : cases) {
         App app = frame_app(fixture, c.page);
         app.status = c.status;
-        for (const auto& [kind, message] : c.failures) app.save_failures.record(kind, message);
-        app.demo = c.demo;
+        for (const auto& [kind, message] : c.failures) app.stored.save_failures.record(kind, message);
+        app.run.demo = c.demo;
         FrameExtras extras;
         extras.description = c.description;
         const DrawnFrame frame = draw_frame(app, 80, 24, extras);
@@ -61,7 +61,7 @@ TEST(StatusLine, FirstThatApplies) {
 TEST(StatusLine, SaveFailureShowsOnceTheMessageIsCleared) {
     AppFixture fixture;
     App app = frame_app(fixture);
-    app.save_failures.record("settings", "Permission denied");
+    app.stored.save_failures.record("settings", "Permission denied");
     app.status = StatusMessage{"Look: Winter (3 of 15)", StatusKind::Notice};
     EXPECT_EQ(draw_frame(app, 80, 24).row(22), " Look: Winter (3 of 15)");
     app.status.reset();
@@ -73,7 +73,7 @@ TEST(StatusLine, FittedWithTheEllipsis) {
     App app = frame_app(fixture);
     app.status = StatusMessage{std::string(60, 'a') + "z", StatusKind::Notice};
     EXPECT_EQ(draw_frame(app, 50, 12).row(10), " " + std::string(47, 'a') + "~");
-    app.caps.unicode = true;
+    app.run.caps.unicode = true;
     EXPECT_EQ(draw_frame(app, 50, 12).row(10), " " + std::string(47, 'a') + "…");
     app.status->text = std::string(48, 'b');
     EXPECT_EQ(draw_frame(app, 50, 12).row(10), " " + std::string(48, 'b'));
@@ -126,7 +126,7 @@ TEST(StatusLine, WideLayoutGivesTheDescriptionItsOwnRow) {
     EXPECT_EQ(frame.row(21).substr(26), std::string(72, 'q') + "~");
     EXPECT_EQ(frame.row(22), " Chat deleted.");
 
-    app.page = Page::Checks;
+    app.pages.shown = Page::Checks;
     frame = draw_frame(app, 100, 24, extras);
     EXPECT_EQ(frame.row(21), "  0 of 2");  // the sidebar's counter only
 }

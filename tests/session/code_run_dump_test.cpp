@@ -18,7 +18,7 @@ TEST(CodeRunDump, TheOutputOfARunIsOnThePrintedPageAndItsFolderIsGone) {
         push(app.current().chat, Role::Assistant, "```sh\nfor i in 1 2 3; do echo \"line $i\"; done\n```",
              "2026-10-21T10:00:05");
         app.current().dirty = true;
-        save_chat(app, app.current_chat);
+        save_chat(app, app.open.index);
     }
     const std::string tmp = fixture.folder / "tmp";
     std::filesystem::create_directory(tmp);

@@ -20,7 +20,7 @@ TEST(CodeRunSession, OutputShownShellAnsweredFolderRemovedAtTheEnd) {
         push(app.current().chat, Role::Assistant, "```sh\necho \"hi from $(basename \"$0\")\"\n```",
              "2026-10-21T10:00:05");
         app.current().dirty = true;
-        save_chat(app, app.current_chat);
+        save_chat(app, app.open.index);
     }
     const std::string tmp = fixture.folder / "tmp";
     std::filesystem::create_directory(tmp);

@@ -24,8 +24,8 @@ std::size_t count_of(const std::string& text, const std::string& part) {
 TEST(CrashHandling, TheThirdFailedKeyEndsTheRunAndEachLeavesAnEntry) {
     AppFixture fixture;
     App app = fixture.build();
-    app.clock.test_date = CivilDate{2026, 10, 21};
-    app.clock.test_time = TimeOfDay{10, 24};
+    app.run.clock.test_date = CivilDate{2026, 10, 21};
+    app.run.clock.test_time = TimeOfDay{10, 24};
     testing::press(app, "2 Down");
     const std::string log = fixture.folder / "crash.log";
     take_recorded_failure();
@@ -65,17 +65,17 @@ TEST(CrashHandling, TheRecordedFailureGoesIntoTheReportOnce) {
 TEST(CrashHandling, OnlyALiveInteractiveRunTakesTheLock) {
     AppFixture fixture;
     App app = fixture.build();
-    app.interactive = false;
+    app.run.interactive = false;
     Result<std::optional<LockGuard>> none = take_run_lock(app);
     ASSERT_TRUE(none);
     EXPECT_FALSE(none->has_value());
-    EXPECT_FALSE(std::filesystem::exists(app.paths.lock_file));
+    EXPECT_FALSE(std::filesystem::exists(app.run.paths.lock_file));
 
-    app.interactive = true;
+    app.run.interactive = true;
     Result<std::optional<LockGuard>> held = take_run_lock(app);
     ASSERT_TRUE(held) << held.error();
     ASSERT_TRUE(held->has_value());
-    EXPECT_TRUE(std::filesystem::exists(app.paths.lock_file));
+    EXPECT_TRUE(std::filesystem::exists(app.run.paths.lock_file));
 }
 
 }  // namespace

@@ -80,7 +80,7 @@ TEST(ModelListJobs, AnEmptyListAndTheOnlyModelBecomingTheDefault) {
 
     ask_for_model_list(app, "openai-local", true);
     apply_job_event(app, listed("openai-local", app.servers.at("openai-local").job_number, {"only"}));
-    EXPECT_EQ(app.data.servers[1].model, "only");
+    EXPECT_EQ(app.stored.data.servers[1].model, "only");
     EXPECT_NE(testing::read_file(fixture.data_file).find("\"model\": \"only\""), std::string::npos);
 }
 

@@ -40,8 +40,8 @@ void attach_files(App& app, const std::vector<std::string>& paths) {
         if (problem) set_status(app, std::move(*problem), StatusKind::Problem);
         return;
     }
-    go_to_open_chat(app, app.current_chat);
-    app.editing = true;
+    go_to_open_chat(app, app.open.index);
+    app.pages.chat.editing = true;
     if (problem) {
         const std::string count = added == 1 ? "1 file" : std::to_string(added) + " files";
         set_status(app, "Attached " + count + ", but: " + *problem, StatusKind::Problem);

@@ -66,7 +66,7 @@ void apply(App& app, BrowserOutcome outcome) {
 }  // namespace
 
 void open_file_browser(App& app, BrowseMode mode) {
-    app.editing = false;
+    app.pages.chat.editing = false;
     app.overlay.layer = make_file_browser(mode, start_folder(app));
 }
 

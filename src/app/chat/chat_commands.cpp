@@ -14,7 +14,7 @@ namespace {
 
 void save_current_chat(App& app) {
     app.current().dirty = true;
-    save_chat(app, app.current_chat);
+    save_chat(app, app.open.index);
 }
 
 }  // namespace
@@ -34,7 +34,7 @@ void server_command(App& app, std::string_view argument) {
         open_chat_details_form(app, "server");
         return;
     }
-    const Server* server = server_for_command(app.data.servers, argument);
+    const Server* server = server_for_command(app.stored.data.servers, argument);
     if (server == nullptr) {
         set_status(app,
                    "No server matches \"" + std::string(argument) +

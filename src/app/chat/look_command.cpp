@@ -38,7 +38,7 @@ void look_command(App& app, std::string_view argument) {
         set_status(app, "Colors are: " + look_name_list() + ".", StatusKind::Problem);
         return;
     }
-    app.screen.look = *look;
+    app.stored.screen.look = *look;
     save_screen_settings(app);
     set_status(app, std::string("Colors: ") + look_info(*look).label + ".", StatusKind::Notice);
 }

@@ -128,7 +128,7 @@ SettingChange change_request_default(DataFile& data, std::string_view argument) 
 }
 
 void set_command(App& app, std::string_view argument) {
-    SettingChange change = change_request_default(app.data, argument);
+    SettingChange change = change_request_default(app.stored.data, argument);
     if (change.changed) {
         save_data_file(app);
         set_status(app, std::move(change.text), StatusKind::Notice);

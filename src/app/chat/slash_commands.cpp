@@ -37,8 +37,8 @@ void servers_page(App& app, std::string_view) { go_to_page(app, Page::Servers); 
 void models_page(App& app, std::string_view) { go_to_page(app, Page::Models); }
 void settings_page(App& app, std::string_view) { go_to_page(app, Page::Settings); }
 void close(App& app, std::string_view) { close_current_chat(app); }
-void stop(App& app, std::string_view) { stop_reply(app, app.current_chat); }
-void regenerate(App& app, std::string_view) { regenerate_reply(app, app.current_chat); }
+void stop(App& app, std::string_view) { stop_reply(app, app.open.index); }
+void regenerate(App& app, std::string_view) { regenerate_reply(app, app.open.index); }
 void undo(App& app, std::string_view) { ask_take_back(app); }
 void quit(App& app, std::string_view) { request_quit(app); }
 // The main loop hands the terminal over, as for F2; only /! takes a command.
@@ -65,10 +65,10 @@ void find(App& app, std::string_view argument) { start_find(app, argument); }
 
 void save(App& app, std::string_view) {
     app.current().dirty = true;
-    save_chat(app, app.current_chat);
+    save_chat(app, app.open.index);
     // A failed write is shown rather than hidden behind "Saved.".
-    if (app.save_failures.all().count(save_kind_chat) != 0) {
-        set_status(app, save_failure_text(app.save_failures), StatusKind::Problem);
+    if (app.stored.save_failures.all().count(save_kind_chat) != 0) {
+        set_status(app, save_failure_text(app.stored.save_failures), StatusKind::Problem);
         return;
     }
     set_status(app, "Saved.", StatusKind::Notice);

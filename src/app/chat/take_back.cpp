@@ -38,9 +38,9 @@ void ask_take_back(App& app) {
 
 void take_back_exchange(App& app, std::uint64_t tab_id) {
     std::size_t index = 0;
-    while (index < app.open_chats.size() && app.open_chats[index].tab_id != tab_id) ++index;
-    if (index >= app.open_chats.size()) return;
-    OpenChat& open = app.open_chats[index];
+    while (index < app.open.list.size() && app.open.list[index].tab_id != tab_id) ++index;
+    if (index >= app.open.list.size()) return;
+    OpenChat& open = app.open.list[index];
     // Checked again: the question may have waited while things changed.
     if (open.replying()) {
         set_status(app, kReplyStillArriving, StatusKind::Notice);
@@ -71,7 +71,7 @@ void take_back_exchange(App& app, std::uint64_t tab_id) {
     const bool had_draft = !open.message_box.empty();
     if (had_draft) text += "\n\n" + open.message_box.text();
     open.message_box.set_text(text);
-    if (index == app.current_chat && app.page == Page::Chat) app.editing = true;
+    if (index == app.open.index && app.pages.shown == Page::Chat) app.pages.chat.editing = true;
     set_status(app,
                had_draft ? "Took back your last message; it is in the box, before the text you had there."
                          : "Took back your last message; it is in the box to edit and send again.",

@@ -7,17 +7,17 @@ namespace kelvo {
 
 std::vector<CheckItem> check_items(const App& app) {
     std::vector<CheckItem> items;
-    for (const auto& [kind, message] : app.save_failures.all()) {
+    for (const auto& [kind, message] : app.stored.save_failures.all()) {
         items.push_back({"NOT SAVED: " + kind, message, CheckKind::Bad, std::nullopt});
     }
-    for (const UnreadableChat& chat : app.unreadable_chats) {
+    for (const UnreadableChat& chat : app.stored.unreadable_chats) {
         items.push_back({"A saved chat cannot be read: " + printable_path(chat.file_name),
                          chat.reason + " It is left as it is and never overwritten.", CheckKind::Bad, Page::Sessions});
     }
-    for (const std::string& problem : app.settings_problems) {
+    for (const std::string& problem : app.stored.settings_problems) {
         items.push_back({"Screen settings file", problem, CheckKind::Warn, Page::Settings});
     }
-    for (const Server& server : app.data.servers) {
+    for (const Server& server : app.stored.data.servers) {
         const auto state = app.servers.find(server.id);
         if (state != app.servers.end() && state->second.health == ServerHealth::NotReachable) {
             items.push_back({server.name + " does not answer",
@@ -30,18 +30,18 @@ std::vector<CheckItem> check_items(const App& app) {
                              Page::Models});
         }
     }
-    items.insert(items.end(), app.file_checks.begin(), app.file_checks.end());
+    items.insert(items.end(), app.pages.checks.file_checks.begin(), app.pages.checks.file_checks.end());
     return items;
 }
 
 void run_file_checks(App& app) {
     std::vector<CheckItem> items;
-    if (app.demo) {
+    if (app.run.demo) {
         items.push_back(sample_data_item());
     } else {
-        items = file_check_items(app.paths, app.data.servers, app.env);
+        items = file_check_items(app.run.paths, app.stored.data.servers, app.run.env);
     }
-    app.file_checks = std::move(items);
+    app.pages.checks.file_checks = std::move(items);
 }
 
 }  // namespace kelvo

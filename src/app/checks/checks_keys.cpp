@@ -14,11 +14,11 @@ constexpr int kPageStep = 10;
 
 
 // The items change under the highlight (a save fails, a server answers), so every move clamps.
-void move_highlight(App& app, int to, int count) { app.checks_highlight = std::clamp(to, 0, std::max(0, count - 1)); }
+void move_highlight(App& app, int to, int count) { app.pages.checks.highlight = std::clamp(to, 0, std::max(0, count - 1)); }
 
 void open_target(App& app, const std::vector<CheckItem>& items) {
     const int count = static_cast<int>(items.size());
-    const int index = std::clamp(app.checks_highlight, 0, std::max(0, count - 1));
+    const int index = std::clamp(app.pages.checks.highlight, 0, std::max(0, count - 1));
     if (index >= count || !items[static_cast<std::size_t>(index)].target) {
         set_status(app, "Nothing to open for this one.", StatusKind::Notice);
         return;
@@ -36,7 +36,7 @@ void check_again(App& app) {
 // j k Up Down, PgUp PgDn, g Home G End move the highlight.
 void move_key(App& app, const KeyEvent& key) {
     const int count = static_cast<int>(check_items(app).size());
-    const int at = app.checks_highlight;
+    const int at = app.pages.checks.highlight;
     if (is_char(key, 'j') || key.kind == KeyKind::Down) {
         move_highlight(app, at + 1, count);
     } else if (is_char(key, 'k') || key.kind == KeyKind::Up) {
@@ -69,7 +69,7 @@ const std::vector<PageKeyRow>& checks_page_keys() {
 }
 
 void checks_click_row(App& app, int row) {
-    if (row == app.checks_highlight) {
+    if (row == app.pages.checks.highlight) {
         open_target(app, check_items(app));
         return;
     }
@@ -77,7 +77,7 @@ void checks_click_row(App& app, int row) {
 }
 
 void checks_wheel(App& app, int steps) {
-    move_highlight(app, app.checks_highlight + steps, static_cast<int>(check_items(app).size()));
+    move_highlight(app, app.pages.checks.highlight + steps, static_cast<int>(check_items(app).size()));
 }
 
 }  // namespace kelvo

@@ -13,7 +13,7 @@ void open_code_block(App& app, int block) {
     if (block < 0 || block >= static_cast<int>(blocks.size())) return;
     const CodeBlock& code = blocks[static_cast<std::size_t>(block)];
     TextViewOverlay view;
-    view.title = code_block_title(static_cast<std::size_t>(block) + 1, code, app.caps.unicode);
+    view.title = code_block_title(static_cast<std::size_t>(block) + 1, code, app.run.caps.unicode);
     std::size_t start = 0;
     while (start <= code.code.size()) {
         std::size_t end = code.code.find('\n', start);

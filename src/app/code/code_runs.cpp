@@ -16,7 +16,7 @@ namespace {
 constexpr const char* kDemoRefusal = "Code is only run in a live session, not with sample data (-D).";
 
 std::optional<Interpreter> interpreter_for(const App& app, const CodeBlock& block) {
-    const std::optional<std::string> search_path = app.env.text("PATH");
+    const std::optional<std::string> search_path = app.run.env.text("PATH");
     return choose_interpreter(block.language, [&](const std::string& name) {
         return find_program(name, search_path).has_value();
     });
@@ -57,7 +57,7 @@ struct RunnableBlock {
 
 // The block and how to run it, or none: a demo run runs nothing, and only some languages can run.
 std::optional<RunnableBlock> runnable_block(App& app, int block, bool say_why_not) {
-    if (app.demo) {
+    if (app.run.demo) {
         set_status(app, kDemoRefusal, StatusKind::Notice);
         return std::nullopt;
     }
@@ -81,7 +81,7 @@ std::optional<RunnableBlock> runnable_block(App& app, int block, bool say_why_no
 // The folder is made once and kept for the rest of the run.
 Result<std::string> private_folder(App& app) {
     if (app.code_runs.private_folder.empty()) {
-        Result<std::string> made = make_private_folder(temporary_root(app.env.text("TMPDIR")));
+        Result<std::string> made = make_private_folder(temporary_root(app.run.env.text("TMPDIR")));
         if (!made) return made;
         app.code_runs.private_folder = made.value();
     }
@@ -100,7 +100,7 @@ void ask_to_run_code(App& app, int block, bool in_shell) {
                            ".";
     if (interpreter.no_language) question += " No language was given, so it will be run with sh.";
     question += " Read it first (Esc, then c). Run it?";
-    app.editing = false;
+    app.pages.chat.editing = false;
     app.overlay.layer = ConfirmOverlay{"Run this code?", std::move(question), RunCode{block, in_shell}};
 }
 
@@ -110,7 +110,7 @@ void run_code_block(App& app, int block, bool in_shell) {
     if (!runnable) return;
     const CodeBlock& code = runnable->code;
     const Interpreter& interpreter = runnable->interpreter;
-    if (in_shell && !app.interactive) {
+    if (in_shell && !app.run.interactive) {
         // A dump has no terminal to hand over.
         set_status(app, "The shell is only available in a live session.", StatusKind::Notice);
         return;
@@ -141,7 +141,7 @@ void run_code_block(App& app, int block, bool in_shell) {
     runs.running = true;
     runs.run_number = runs.next_run_number++;
     app.outbox.replace(
-        CodeRunRequest{interpreter.program, interpreter.arguments, *file, app.env.text("PATH"), runs.run_number});
+        CodeRunRequest{interpreter.program, interpreter.arguments, *file, app.run.env.text("PATH"), runs.run_number});
     set_status(app, "Running code " + std::to_string(number) + "…", StatusKind::Notice);
 }
 

@@ -17,7 +17,7 @@ StatusKind kind_of(ExportWrite::Outcome outcome) {
 }
 
 const OpenChat* open_chat_with_tab(const App& app, std::uint64_t tab_id) {
-    for (const OpenChat& open : app.open_chats) {
+    for (const OpenChat& open : app.open.list) {
         if (open.tab_id == tab_id) return &open;
     }
     return nullptr;
@@ -34,7 +34,7 @@ std::string typed_export_path(std::string_view text) {
 }
 
 void write_export(App& app, const std::string& path, const std::string& content, bool confirmed) {
-    ExportWrite write = write_export_file(app.paths, app.live, path, content, confirmed);
+    ExportWrite write = write_export_file(app.run.paths, app.run.live, path, content, confirmed);
     if (write.outcome == ExportWrite::Outcome::AskToReplace) {
         app.overlay.layer = ConfirmOverlay{kReplaceFileTitle, std::move(write.message), ReplaceFile{path, content}};
         return;
@@ -58,7 +58,7 @@ void export_chat(App& app, std::uint64_t tab_id, ExportFormat format, const std:
         return;
     }
     const std::string target = single_export_path(path, default_export_folder(app), open->chat.title, format);
-    write_export(app, target, export_text(open->chat, format, now(app.clock)), false);
+    write_export(app, target, export_text(open->chat, format, now(app.run.clock)), false);
 }
 
 }  // namespace kelvo

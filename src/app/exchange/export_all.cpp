@@ -21,7 +21,7 @@ std::string file_name_for(const Chat& chat, ExportFormat format) {
 
 // Open chats may hold messages their files do not have yet.
 void save_open_chats_and_list_again(App& app) {
-    for (std::size_t i = 0; i < app.open_chats.size(); ++i) save_chat(app, i);
+    for (std::size_t i = 0; i < app.open.list.size(); ++i) save_chat(app, i);
     reload_chat_list(app);
 }
 
@@ -30,17 +30,17 @@ void save_open_chats_and_list_again(App& app) {
 void export_all_chats(App& app, std::string_view folder_text, ExportFormat format) {
     const std::string folder = typed_export_path(folder_text);
     const std::string shown = shown_path(folder);
-    if (!app.live) {
+    if (!app.run.live) {
         set_status(app, kNotLiveWriteText, StatusKind::Notice);
         return;
     }
-    if (lies_within(resolved_path(app.paths.sessions_folder), resolved_path(folder))) {
+    if (lies_within(resolved_path(app.run.paths.sessions_folder), resolved_path(folder))) {
         set_status(app, "That folder is where Kelvo keeps your chats; export into another one. (" + shown + ")",
                    StatusKind::Problem);
         return;
     }
     save_open_chats_and_list_again(app);
-    if (app.chat_list.empty() && app.unreadable_chats.empty()) {
+    if (app.stored.chat_list.empty() && app.stored.unreadable_chats.empty()) {
         set_status(app, "There are no saved chats to export.", StatusKind::Notice);
         return;
     }
@@ -50,18 +50,18 @@ void export_all_chats(App& app, std::string_view folder_text, ExportFormat forma
         return;
     }
 
-    const std::string time = now(app.clock);
+    const std::string time = now(app.run.clock);
     std::size_t written = 0;
     std::vector<std::string> failures;
-    for (const ChatSummary& row : app.chat_list) {
-        Result<Chat> chat = app.chats.load(row.id, time);
+    for (const ChatSummary& row : app.stored.chat_list) {
+        Result<Chat> chat = app.stored.chats.load(row.id, time);
         if (!chat) {
             failures.push_back(row.id + ": " + chat.error());
             continue;
         }
         const std::string path = join_path(folder, file_name_for(*chat, format));
         // The names made here never clash with the program's files, but a link planted under one could lead there.
-        if (own_file(app.paths, path)) {
+        if (own_file(app.run.paths, path)) {
             failures.push_back(shown_path(path) + ": it leads to one of Kelvo's own files");
             continue;
         }
@@ -72,7 +72,7 @@ void export_all_chats(App& app, std::string_view folder_text, ExportFormat forma
         ++written;
     }
     // A file the list could not read is a chat that failed to load.
-    for (const UnreadableChat& unreadable : app.unreadable_chats) {
+    for (const UnreadableChat& unreadable : app.stored.unreadable_chats) {
         std::string id = unreadable.file_name;
         if (id.ends_with(".json")) id.resize(id.size() - 5);
         failures.push_back(id + ": " + unreadable.reason);

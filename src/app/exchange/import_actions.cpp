@@ -61,13 +61,13 @@ void finish_import(App& app, Chat chat) {
         problem(app, "That file has no messages in it.");
         return;
     }
-    if (Status saved = app.chats.save(chat); !saved) {
+    if (Status saved = app.stored.chats.save(chat); !saved) {
         problem(app, "Could not save the imported chat: " + saved.error() + ".");
         return;
     }
     reload_chat_list(app);
     const std::string imported = "Imported \"" + chat.title + "\" (" + std::to_string(messages) + " messages)";
-    if (app.open_chats.size() < kMaxOpenChats) {
+    if (app.open.list.size() < kMaxOpenChats) {
         if (open_saved_chat(app, chat.id)) {
             set_status(app, imported + " as a new chat; the file is untouched.", StatusKind::Done);
         }
@@ -98,26 +98,26 @@ void attach(App& app, TextFile file) {
     const std::size_t lines = count_lines(file.text);
     const std::string name = file.name;
     attached.push_back(Attachment{std::move(file.name), std::move(file.text)});
-    go_to_open_chat(app, app.current_chat);
-    app.editing = true;
+    go_to_open_chat(app, app.open.index);
+    app.pages.chat.editing = true;
     set_status(app, "Attached " + name + " (" + std::to_string(lines) + " lines). It goes with your next message.",
                StatusKind::Done);
 }
 
 void start_chat_with(App& app, const TextFile& file) {
     if (refuse_long_text(app, file)) return;
-    if (app.open_chats.size() >= kMaxOpenChats) {
+    if (app.open.list.size() >= kMaxOpenChats) {
         problem(app, std::to_string(kMaxOpenChats) + " chats are open; close one first (d on the Chat page).");
         return;
     }
-    const Chat chat = chat_with_file(file, now(app.clock));
-    if (Status saved = app.chats.save(chat); !saved) {
+    const Chat chat = chat_with_file(file, now(app.run.clock));
+    if (Status saved = app.stored.chats.save(chat); !saved) {
         problem(app, "Could not save the new chat: " + saved.error() + ".");
         return;
     }
     reload_chat_list(app);
     if (!open_saved_chat(app, chat.id)) return;
-    app.editing = true;
+    app.pages.chat.editing = true;
     set_status(app, file.name + " is the first message of a new chat. Type your question and press Enter.",
                StatusKind::Done);
 }
@@ -128,7 +128,7 @@ void continue_export(App& app, const TextFile& file) {
         problem(app, file.name + " does not look like a conversation saved by Kelvo.");
         return;
     }
-    finish_import(app, chat_from_export(*saved, file.name, now(app.clock)));
+    finish_import(app, chat_from_export(*saved, file.name, now(app.run.clock)));
 }
 
 }  // namespace
@@ -141,7 +141,7 @@ void import_file(App& app, const std::string& path) {
     }
     const bool json_name = has_json_extension(path);
     if (json_name || starts_like_json(file->text)) {
-        Result<Chat> chat = read_chat(file->text, ChatReadOptions{std::nullopt, true, now(app.clock)});
+        Result<Chat> chat = read_chat(file->text, ChatReadOptions{std::nullopt, true, now(app.run.clock)});
         if (chat) {
             finish_import(app, std::move(chat.value()));
             return;

@@ -90,14 +90,14 @@ void start_find(App& app, std::string_view text) {
     find.search_number += 1;
     find.cancelled = std::make_shared<std::atomic<bool>>(false);
 
-    ChatSearchRequest request{wanted, {}, {}, app.chats, now(app.clock), find.search_number, find.cancelled};
-    for (const OpenChat& open : app.open_chats) {
+    ChatSearchRequest request{wanted, {}, {}, app.stored.chats, now(app.run.clock), find.search_number, find.cancelled};
+    for (const OpenChat& open : app.open.list) {
         if (!open.chat.messages.empty() || open.reply) request.open_chats.push_back(as_searched(open));
     }
-    for (const ChatSummary& saved : app.chat_list) request.chat_ids.push_back(saved.id);
+    for (const ChatSummary& saved : app.stored.chat_list) request.chat_ids.push_back(saved.id);
     app.outbox.replace(std::move(request));
 
-    app.editing = false;
+    app.pages.chat.editing = false;
     app.overlay.layer = FindResultsOverlay{};
 }
 

@@ -34,15 +34,15 @@ std::string model_help(const App& app, const Server& server) {
 }
 
 int server_position(const App& app, const Server* server) {
-    for (std::size_t i = 0; i < app.data.servers.size(); ++i) {
-        if (server != nullptr && app.data.servers[i].id == server->id) return static_cast<int>(i);
+    for (std::size_t i = 0; i < app.stored.data.servers.size(); ++i) {
+        if (server != nullptr && app.stored.data.servers[i].id == server->id) return static_cast<int>(i);
     }
     return 0;
 }
 
 FormField server_field(const App& app, int chosen) {
     std::vector<std::string> names;
-    for (const Server& server : app.data.servers) names.push_back(server.name);
+    for (const Server& server : app.stored.data.servers) names.push_back(server.name);
     return FormField::choice("server", "Server", "Which server answers this chat. Add servers on page 3.",
                              std::move(names), chosen);
 }
@@ -61,7 +61,7 @@ Form chat_form(const App& app, std::string title, std::string_view chat_title, c
     form.fields.push_back(
         FormField::text("title", "Title", "The name shown on the Sessions page and in exports.", chat_title));
     form.fields.push_back(server_field(app, chosen));
-    form.fields.push_back(model_field(app, app.data.servers[static_cast<std::size_t>(chosen)], chat.model.value_or("")));
+    form.fields.push_back(model_field(app, app.stored.data.servers[static_cast<std::size_t>(chosen)], chat.model.value_or("")));
     form.fields.push_back(FormField::long_text(
         "prompt", "Instructions",
         "Sent to the model before every message of this chat only. Leave empty to use the default from Settings.",
@@ -71,8 +71,8 @@ Form chat_form(const App& app, std::string title, std::string_view chat_title, c
 
 const Server* chosen_server(const App& app, const Form& form) {
     const int chosen = form.chosen("server");
-    if (chosen < 0 || static_cast<std::size_t>(chosen) >= app.data.servers.size()) return nullptr;
-    return &app.data.servers[static_cast<std::size_t>(chosen)];
+    if (chosen < 0 || static_cast<std::size_t>(chosen) >= app.stored.data.servers.size()) return nullptr;
+    return &app.stored.data.servers[static_cast<std::size_t>(chosen)];
 }
 
 // The checks shared by the chat details and clone chat forms.
@@ -98,8 +98,8 @@ std::variant<ChatFormValues, FormProblem> read_chat_form(const App& app, const F
 }
 
 std::optional<std::size_t> tab_with_id(const App& app, std::uint64_t tab_id) {
-    for (std::size_t i = 0; i < app.open_chats.size(); ++i) {
-        if (app.open_chats[i].tab_id == tab_id) return i;
+    for (std::size_t i = 0; i < app.open.list.size(); ++i) {
+        if (app.open.list[i].tab_id == tab_id) return i;
     }
     return std::nullopt;
 }
@@ -121,7 +121,7 @@ FormOutcome save_chat_details_form(App& app, const FormOverlay& overlay) {
     const ChatFormValues& values = std::get<ChatFormValues>(read);
     const std::optional<std::size_t> index = tab_with_id(app, std::get<ChatDetailsData>(overlay.data).tab_id);
     if (!index) return std::nullopt;  // the chat was closed meanwhile
-    OpenChat& open = app.open_chats[*index];
+    OpenChat& open = app.open.list[*index];
     open.chat.title = values.title;
     open.chat.system_prompt = values.instructions;
     open.dirty = true;
@@ -132,10 +132,10 @@ FormOutcome save_chat_details_form(App& app, const FormOverlay& overlay) {
 }
 
 void open_new_chat_form(App& app) {
-    const Server* active = find_server(app, app.data.active_server);
+    const Server* active = find_server(app, app.stored.data.active_server);
     const int chosen = server_position(app, active);
-    if (app.data.servers.empty()) return;
-    const Server& server = app.data.servers[static_cast<std::size_t>(chosen)];
+    if (app.stored.data.servers.empty()) return;
+    const Server& server = app.stored.data.servers[static_cast<std::size_t>(chosen)];
     Form form;
     form.title = "New chat";
     form.width = 70;
@@ -158,7 +158,7 @@ FormOutcome save_new_chat_form(App& app, const FormOverlay& overlay) {
 }
 
 void open_clone_chat_form(App& app, const std::string& chat_id) {
-    Result<Chat> chat = app.chats.load(chat_id, now(app.clock));
+    Result<Chat> chat = app.stored.chats.load(chat_id, now(app.run.clock));
     if (!chat) {
         set_status(app, "Could not read that chat: " + chat.error(), StatusKind::Problem);
         return;
@@ -173,8 +173,8 @@ FormOutcome save_clone_chat_form(App& app, const FormOverlay& overlay) {
     auto read = read_chat_form(app, overlay.form);
     if (auto* problem = std::get_if<FormProblem>(&read)) return *problem;
     const ChatFormValues& values = std::get<ChatFormValues>(read);
-    const std::string time = now(app.clock);
-    Result<Chat> original = app.chats.load(std::get<CloneChatData>(overlay.data).chat_id, time);
+    const std::string time = now(app.run.clock);
+    Result<Chat> original = app.stored.chats.load(std::get<CloneChatData>(overlay.data).chat_id, time);
     if (!original) return FormProblem{"title", "Could not read that chat: " + original.error()};
     Chat copy = new_chat(time);
     copy.title = values.title;
@@ -182,11 +182,11 @@ FormOutcome save_clone_chat_form(App& app, const FormOverlay& overlay) {
     copy.model = values.model.empty() ? std::nullopt : std::optional<std::string>(values.model);
     copy.system_prompt = values.instructions;
     copy.messages = std::move(original->messages);
-    if (Status saved = app.chats.save(copy); !saved) {
-        app.save_failures.record(save_kind_chat, copy.title + ": " + saved.error());
+    if (Status saved = app.stored.chats.save(copy); !saved) {
+        app.stored.save_failures.record(save_kind_chat, copy.title + ": " + saved.error());
         return std::nullopt;
     }
-    app.save_failures.clear(save_kind_chat);
+    app.stored.save_failures.clear(save_kind_chat);
     reload_chat_list(app);
     show_saved_chat_row(app, copy.id);
     set_status(app, "Cloned as \"" + copy.title + "\".", StatusKind::Done);

@@ -61,7 +61,7 @@ void apply(App& app, FormResult result) {
 }  // namespace
 
 void open_form(App& app, Form form, FormData data) {
-    app.editing = false;
+    app.pages.chat.editing = false;
     app.overlay.layer = FormOverlay{std::move(form), std::move(data)};
 }
 

@@ -31,7 +31,7 @@ FormOutcome save_code_form(App& app, const FormOverlay& overlay) {
     const std::string path = typed_export_path(typed);
     const std::string folder = folder_of(path);
     // A folder typed that does not exist yet is made, privately, as the export of all chats does.
-    if (app.live && !folder.empty() && !is_folder(folder)) {
+    if (app.run.live && !folder.empty() && !is_folder(folder)) {
         if (Status made = make_private_folders(folder); !made) {
             set_status(app, "Could not make the folder " + shown_path(folder) + ": " + file_error_text(made.error()) + ".",
                        StatusKind::Problem);

@@ -56,9 +56,9 @@ FormOutcome problem_of(const Server& server) {
 
 void highlight_server(App& app, const std::string& id) {
     const Table table = servers_table(app);
-    const std::vector<std::size_t> order = visible_order(table, app.servers_table);
+    const std::vector<std::size_t> order = visible_order(table, app.pages.servers.table);
     for (std::size_t position = 0; position < order.size(); ++position) {
-        if (table.rows[order[position]].key == id) app.servers_table.highlight = static_cast<int>(position);
+        if (table.rows[order[position]].key == id) app.pages.servers.table.highlight = static_cast<int>(position);
     }
 }
 
@@ -116,14 +116,14 @@ FormOutcome save_server_form(App& app, const FormOverlay& overlay) {
     bool ask_again = true;
     if (edited != nullptr) {
         ask_again = reaches_differently(*edited, server);
-        for (Server& stored : app.data.servers) {
+        for (Server& stored : app.stored.data.servers) {
             if (stored.id == id) stored = server;
         }
         if (ask_again) app.servers.erase(id);
     } else {
-        app.data.servers.push_back(std::move(server));
+        app.stored.data.servers.push_back(std::move(server));
     }
-    repair_data_file(app.data);
+    repair_data_file(app.stored.data);
     save_data_file(app);
     highlight_server(app, id);
     if (ask_again) ask_for_model_list(app, id, true);

@@ -23,7 +23,7 @@ void open_settings_form(App& app, int row) {
     form.width = kSettingsFormWidth;
     const std::string label(typed_setting_label(setting));
     const std::string help(settings_row_help(setting));
-    const std::string value = typed_setting_text(setting, app.data);
+    const std::string value = typed_setting_text(setting, app.stored.data);
     if (setting == SettingsRow::Instructions) {
         form.fields.push_back(FormField::long_text(kValueKey, label, help, value, kInstructionRows));
     } else {
@@ -36,7 +36,7 @@ void open_settings_form(App& app, int row) {
 FormOutcome save_settings_form(App& app, const FormOverlay& overlay) {
     const auto& data = std::get<SettingsFormData>(overlay.data);
     if (std::optional<std::string> refusal =
-            set_typed_setting(settings_row(data.row), overlay.form.text(kValueKey), app.data)) {
+            set_typed_setting(settings_row(data.row), overlay.form.text(kValueKey), app.stored.data)) {
         return FormProblem{kValueKey, std::move(*refusal)};
     }
     save_data_file(app);

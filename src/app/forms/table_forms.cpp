@@ -21,8 +21,8 @@ Form query_form(const QueryPrompt& prompt) {
 }  // namespace
 
 void open_sort_form(App& app) {
-    if (!is_table_page(app.page)) return;
-    const SortFormStart start = sort_form_start(page_table(app, app.page).columns, page_table_state(app, app.page));
+    if (!is_table_page(app.pages.shown)) return;
+    const SortFormStart start = sort_form_start(page_table(app, app.pages.shown).columns, page_table_state(app, app.pages.shown));
     Form form;
     form.title = kSortFormTitle;
     form.width = kSortFormWidth;
@@ -31,23 +31,23 @@ void open_sort_form(App& app) {
     form.fields.push_back(FormField::choice(kSortDirectionKey, kSortDirectionLabel, kSortDirectionHelp,
                                             {kAscendingLabel, kDescendingLabel}, start.direction_choice));
     form.focus_on(0);
-    open_form(app, std::move(form), SortFormData{app.page});
+    open_form(app, std::move(form), SortFormData{app.pages.shown});
 }
 
 void open_search_prompt(App& app) {
-    if (!is_table_page(app.page)) return;
-    const QueryPrompt prompt = search_prompt(page_table_state(app, app.page), page_full_name(app.page));
-    open_form(app, query_form(prompt), SearchPromptData{app.page});
+    if (!is_table_page(app.pages.shown)) return;
+    const QueryPrompt prompt = search_prompt(page_table_state(app, app.pages.shown), page_full_name(app.pages.shown));
+    open_form(app, query_form(prompt), SearchPromptData{app.pages.shown});
 }
 
 void open_filter_prompt(App& app) {
-    if (!is_table_page(app.page)) return;
-    Result<QueryPrompt> prompt = filter_prompt(page_table(app, app.page).columns, page_table_state(app, app.page));
+    if (!is_table_page(app.pages.shown)) return;
+    Result<QueryPrompt> prompt = filter_prompt(page_table(app, app.pages.shown).columns, page_table_state(app, app.pages.shown));
     if (!prompt) {
         set_status(app, prompt.error(), StatusKind::Notice);
         return;
     }
-    open_form(app, query_form(*prompt), FilterPromptData{app.page});
+    open_form(app, query_form(*prompt), FilterPromptData{app.pages.shown});
 }
 
 FormOutcome save_sort_form(App& app, const FormOverlay& overlay, const SortFormData& sort) {
@@ -59,7 +59,7 @@ FormOutcome save_sort_form(App& app, const FormOverlay& overlay, const SortFormD
     const SortDirection direction =
         form.chosen(kSortDirectionKey) == 1 ? SortDirection::Descending : SortDirection::Ascending;
     if (std::optional<std::string> notice = apply_sort_form(page_table_state(app, sort.page), columns, heading,
-                                                            direction, GlyphSet::choose(app.caps.unicode))) {
+                                                            direction, GlyphSet::choose(app.run.caps.unicode))) {
         set_status(app, *notice, StatusKind::Notice);
     }
     return std::nullopt;

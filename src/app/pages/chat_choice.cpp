@@ -8,33 +8,33 @@ namespace kelvo {
 namespace {
 
 bool refuse_when_tabs_full(App& app) {
-    if (app.open_chats.size() < kMaxOpenChats) return false;
+    if (app.open.list.size() < kMaxOpenChats) return false;
     set_status(app, std::to_string(kMaxOpenChats) + " chats are open; close one first (d).", StatusKind::Problem);
     return true;
 }
 
 void show_new_tab(App& app, Chat chat) {
     go_to_open_chat(app, add_open_chat(app, std::move(chat)));
-    app.editing = true;
+    app.pages.chat.editing = true;
 }
 
 }  // namespace
 
 void use_server_and_model(App& app, const Server& server, std::string_view model) {
-    use_server_and_model_in(app, app.current_chat, server, model);
+    use_server_and_model_in(app, app.open.index, server, model);
 }
 
 void use_server_and_model_in(App& app, std::size_t index, const Server& server, std::string_view model) {
     const std::string server_id = server.id;  // the reference may not outlive a change of servers
-    Chat& chat = app.open_chats[index].chat;
+    Chat& chat = app.open.list[index].chat;
     const bool server_changes = chat.server != server_id;
     chat.server = server_id;
     const std::string_view trimmed = trim_white_space(model);
     chat.model = trimmed.empty() ? std::nullopt : std::optional<std::string>(trimmed);
-    app.open_chats[index].dirty = true;
+    app.open.list[index].dirty = true;
     save_chat(app, index);
-    if (server_changes && app.data.active_server != server_id) {
-        app.data.active_server = server_id;
+    if (server_changes && app.stored.data.active_server != server_id) {
+        app.stored.data.active_server = server_id;
         save_data_file(app);
     }
     ask_for_model_list(app, server_id);
@@ -50,7 +50,7 @@ void use_server_for_chat(App& app, const Server& server) {
 
 bool open_new_chat_with(App& app, const Server& server, std::string_view model) {
     if (refuse_when_tabs_full(app)) return false;
-    Chat chat = new_chat(now(app.clock));
+    Chat chat = new_chat(now(app.run.clock));
     chat.server = server.id;
     const std::string_view trimmed = trim_white_space(model);
     if (!trimmed.empty()) chat.model = std::string(trimmed);
@@ -65,13 +65,13 @@ void new_chat_on_server(App& app, const Server& server) {
 
 void start_new_chat(App& app) {
     if (app.current().still_empty()) {
-        go_to_open_chat(app, app.current_chat);
-        app.editing = true;
+        go_to_open_chat(app, app.open.index);
+        app.pages.chat.editing = true;
         set_status(app, "This chat is still empty; use it.", StatusKind::Notice);
         return;
     }
     if (refuse_when_tabs_full(app)) return;
-    show_new_tab(app, new_chat(now(app.clock)));
+    show_new_tab(app, new_chat(now(app.run.clock)));
     set_status(app, "New chat. It uses the active server; press m to choose another server or model.",
                StatusKind::Notice);
 }

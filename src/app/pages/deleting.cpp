@@ -16,29 +16,29 @@ void ask_delete_chat(App& app, const std::string& id, const std::string& title) 
 }
 
 void delete_chat(App& app, const std::string& id) {
-    for (std::size_t i = 0; i < app.open_chats.size(); ++i) {
-        if (app.open_chats[i].chat.id != id) continue;
+    for (std::size_t i = 0; i < app.open.list.size(); ++i) {
+        if (app.open.list[i].chat.id != id) continue;
         stop_reply(app, i);
         remove_open_chat(app, i);
         break;
     }
-    const Status removed = app.chats.remove(id);
+    const Status removed = app.stored.chats.remove(id);
     if (removed) {
-        app.save_failures.clear(save_kind_chat);
+        app.stored.save_failures.clear(save_kind_chat);
         set_status(app, "Chat deleted.", StatusKind::Done);
-        if (app.data.last_session == id) {
-            app.data.last_session.reset();
+        if (app.stored.data.last_session == id) {
+            app.stored.data.last_session.reset();
             save_data_file(app);
         }
     } else {
-        app.save_failures.record(save_kind_chat, removed.error());
+        app.stored.save_failures.record(save_kind_chat, removed.error());
     }
     reload_chat_list(app);
     run_file_checks(app);
 }
 
 void ask_delete_server(App& app, const Server& server) {
-    if (app.data.servers.size() < 2) {
+    if (app.stored.data.servers.size() < 2) {
         set_status(app, "This is the only server; add another before deleting it.", StatusKind::Problem);
         return;
     }
@@ -50,17 +50,17 @@ void ask_delete_server(App& app, const Server& server) {
 }
 
 void delete_server(App& app, const std::string& id) {
-    std::vector<Server>& servers = app.data.servers;
+    std::vector<Server>& servers = app.stored.data.servers;
     if (servers.size() < 2 || find_server(app, id) == nullptr) return;
     std::erase_if(servers, [&](const Server& server) { return server.id == id; });
     app.servers.erase(id);
     // The first remaining server becomes active when the deleted one was.
-    repair_data_file(app.data);
+    repair_data_file(app.stored.data);
     save_data_file(app);
     // Replies name their server; the conversations are formatted again without it.
-    for (OpenChat& open : app.open_chats) open.view_cache.invalidate();
+    for (OpenChat& open : app.open.list) open.view_cache.invalidate();
     const Table table = servers_table(app);
-    clamp_highlight(app.servers_table, visible_order(table, app.servers_table).size());
+    clamp_highlight(app.pages.servers.table, visible_order(table, app.pages.servers.table).size());
     set_status(app, "Server deleted.", StatusKind::Done);
 }
 

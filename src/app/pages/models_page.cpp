@@ -29,7 +29,7 @@ ModelFacts model_facts(const App& app, const Server& server, const std::string& 
 }
 
 void make_default(App& app, const std::string& server_id, const std::string& name) {
-    for (Server& server : app.data.servers) {
+    for (Server& server : app.stored.data.servers) {
         if (server.id == server_id) server.model = name;
     }
     save_data_file(app);

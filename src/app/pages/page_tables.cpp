@@ -26,9 +26,9 @@ std::string models_view_key(const App& app) {
 }  // namespace
 
 TableState& page_table_state(App& app, Page page) {
-    if (page == Page::Sessions) return app.sessions_tables[sessions_view_key(app)];
-    if (page == Page::Models) return app.models_tables[models_view_key(app)];
-    return app.servers_table;
+    if (page == Page::Sessions) return app.pages.sessions.tables[sessions_view_key(app)];
+    if (page == Page::Models) return app.pages.models.tables[models_view_key(app)];
+    return app.pages.servers.table;
 }
 
 std::optional<std::string> highlighted_model(const App& app) {
@@ -57,7 +57,7 @@ void show_saved_chat_row(App& app, const std::string& id) {
                 return;
             }
         }
-        app.sessions_view.clear();
+        app.pages.sessions.view.clear();
         page_table_state(app, Page::Sessions).query_text.clear();
     }
 }
@@ -66,13 +66,13 @@ TableState shown_table_state(const App& app, Page page) {
     const std::map<std::string, TableState>* tables = nullptr;
     std::string key;
     if (page == Page::Sessions) {
-        tables = &app.sessions_tables;
+        tables = &app.pages.sessions.tables;
         key = sessions_view_key(app);
     } else if (page == Page::Models) {
-        tables = &app.models_tables;
+        tables = &app.pages.models.tables;
         key = models_view_key(app);
     } else {
-        return app.servers_table;
+        return app.pages.servers.table;
     }
     const auto found = tables->find(key);
     return found == tables->end() ? TableState{} : found->second;
@@ -106,7 +106,7 @@ PageViews page_view_bar(const App& app, Page page) {
     } else {
         return views;
     }
-    for (const Server& server : app.data.servers) {
+    for (const Server& server : app.stored.data.servers) {
         if (server.id == current) views.current = static_cast<int>(views.labels.size());
         views.labels.push_back(server.name);
         views.keys.push_back(server.id);

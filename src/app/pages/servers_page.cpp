@@ -68,7 +68,7 @@ const std::vector<TableKeyRow>& servers_page_keys() {
              }
              const auto state = app.servers.find(server->id);
              app.overlay.layer = server_details_view(*server, state == app.servers.end() ? nullptr : &state->second,
-                                                     server->id == app.data.active_server);
+                                                     server->id == app.stored.data.active_server);
          },
          "Space", "What is known about the server."},
         {{ch('d'), named(KeyKind::Delete)},

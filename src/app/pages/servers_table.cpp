@@ -41,12 +41,12 @@ std::vector<TableColumn> servers_columns() {
 Table servers_table(const App& app) {
     Table table;
     table.columns = servers_columns();
-    for (const Server& server : app.data.servers) {
+    for (const Server& server : app.stored.data.servers) {
         const auto found = app.servers.find(server.id);
         const ServerState* state = found == app.servers.end() ? nullptr : &found->second;
         TableRow row;
         row.key = server.id;
-        row.cells = {server.id == app.data.active_server ? "*" : "",
+        row.cells = {server.id == app.stored.data.active_server ? "*" : "",
                      server.name,
                      server.api == ApiKind::Ollama ? "Ollama" : "OpenAI",
                      server.url,

@@ -15,14 +15,14 @@ namespace {
 void notice(App& app, const char* text) { set_status(app, text, StatusKind::Notice); }
 
 const ChatSummary* saved_chat(const App& app, const std::string& id) {
-    for (const ChatSummary& chat : app.chat_list) {
+    for (const ChatSummary& chat : app.stored.chat_list) {
         if (chat.id == id) return &chat;
     }
     return nullptr;
 }
 
 void read_chat(App& app, const std::string& id) {
-    Result<Chat> chat = app.chats.load(id, now(app.clock));
+    Result<Chat> chat = app.stored.chats.load(id, now(app.run.clock));
     if (!chat) {
         set_status(app, "Could not read that chat: " + chat.error(), StatusKind::Problem);
         return;

@@ -37,8 +37,8 @@ Table sessions_table(const App& app) {
     Table table;
     table.columns = sessions_columns();
     const std::string view = sessions_view_key(app);
-    table.rows.reserve(app.chat_list.size());
-    for (const ChatSummary& chat : app.chat_list) {
+    table.rows.reserve(app.stored.chat_list.size());
+    for (const ChatSummary& chat : app.stored.chat_list) {
         if (!view.empty() && chat.server != view) continue;
         TableRow row;
         row.key = chat.id;
@@ -47,8 +47,8 @@ Table sessions_table(const App& app) {
         row.sort_keys.resize(table.columns.size());
         row.sort_keys[kSessionsMessagesColumn] = SortKey{static_cast<double>(chat.messages)};
         row.cell_styles.resize(table.columns.size());
-        for (std::size_t i = 0; i < app.open_chats.size(); ++i) {
-            const OpenChat& open = app.open_chats[i];
+        for (std::size_t i = 0; i < app.open.list.size(); ++i) {
+            const OpenChat& open = app.open.list[i];
             if (open.chat.id != chat.id) continue;
             row.cells[kSessionsTabColumn] = std::to_string(i + 1);
             row.cell_styles[kSessionsTabColumn] = app_style(app, open.unread ? StyleRole::SpeakerWarn : StyleRole::Accent);

@@ -12,7 +12,7 @@ namespace kelvo {
 namespace {
 
 
-void highlight(App& app, int row) { app.settings_highlight = std::clamp(row, 0, kSettingsRowCount - 1); }
+void highlight(App& app, int row) { app.pages.settings.highlight = std::clamp(row, 0, kSettingsRowCount - 1); }
 
 }  // namespace
 
@@ -22,7 +22,7 @@ const std::vector<PageKeyRow>& settings_page_keys() {
         {{named(KeyKind::Up), named(KeyKind::Down), ch('j'), ch('k'), named(KeyKind::Home), ch('g'), named(KeyKind::End),
           ch('G')},
          [](App& app, const KeyEvent& key) {
-             const int row = app.settings_highlight;
+             const int row = app.pages.settings.highlight;
              if (key.kind == KeyKind::Up || is_char(key, 'k')) {
                  highlight(app, row - 1);
              } else if (key.kind == KeyKind::Down || is_char(key, 'j')) {
@@ -34,7 +34,7 @@ const std::vector<PageKeyRow>& settings_page_keys() {
              }
          },
          "Up Down  j k", "Move.", {2, "j/k", "move", ch('j')}},
-        {{named(KeyKind::Enter), ch(' '), ch('e')}, [](App& app, const KeyEvent&) { edit_setting(app, app.settings_highlight); },
+        {{named(KeyKind::Enter), ch(' '), ch('e')}, [](App& app, const KeyEvent&) { edit_setting(app, app.pages.settings.highlight); },
          "Enter  Space  e", "Change the highlighted setting.", {1, "Enter", "change"}},
         {{}, nullptr, "Colors",
          "Moving the highlight in the color menu previews each look; Esc puts the old one back. { and } step through "
@@ -46,11 +46,11 @@ const std::vector<PageKeyRow>& settings_page_keys() {
     return rows;
 }
 
-void settings_page_wheel(App& app, int steps) { highlight(app, app.settings_highlight + steps); }
+void settings_page_wheel(App& app, int steps) { highlight(app, app.pages.settings.highlight + steps); }
 
 void settings_page_click(App& app, int row) {
     if (row < 0 || row >= kSettingsRowCount) return;
-    if (row == app.settings_highlight) {
+    if (row == app.pages.settings.highlight) {
         edit_setting(app, row);
     } else {
         highlight(app, row);
@@ -59,9 +59,9 @@ void settings_page_click(App& app, int row) {
 
 void edit_setting(App& app, int row) {
     highlight(app, row);
-    const SettingsRow setting = settings_row(app.settings_highlight);
+    const SettingsRow setting = settings_row(app.pages.settings.highlight);
     if (settings_row_has_menu(setting)) {
-        open_menu(app, settings_menu(setting, app.screen, app.data));
+        open_menu(app, settings_menu(setting, app.stored.screen, app.stored.data));
     } else {
         open_settings_form(app, static_cast<int>(setting));
     }
@@ -69,16 +69,16 @@ void edit_setting(App& app, int row) {
 
 void take_settings_menu_entry(App& app, int row, int entry) {
     const SettingsRow setting = settings_row(row);
-    if (apply_settings_menu_entry(setting, entry, app.screen, app.data)) {
+    if (apply_settings_menu_entry(setting, entry, app.stored.screen, app.stored.data)) {
         save_data_file(app);
         return;
     }
     if (setting == SettingsRow::Colors) {
         // The look chosen here is the one wanted from now on, over any -c of this run.
-        app.run_look.reset();
-        app.preview_look.reset();
+        app.looks.run.reset();
+        app.looks.preview.reset();
     }
-    if (setting == SettingsRow::Splash && app.screen.splash != SplashStyle::Off) app.splash_preview = true;
+    if (setting == SettingsRow::Splash && app.stored.screen.splash != SplashStyle::Off) app.loop.splash_preview = true;
     save_screen_settings(app);
 }
 

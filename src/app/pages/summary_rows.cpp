@@ -86,6 +86,6 @@ std::vector<SummaryRow> summary_rows(const std::optional<SummaryFigures>& figure
     return rows;
 }
 
-std::vector<SummaryRow> summary_rows(const App& app) { return summary_rows(app.summary.figures); }
+std::vector<SummaryRow> summary_rows(const App& app) { return summary_rows(app.pages.summary.figures); }
 
 }  // namespace kelvo

@@ -34,7 +34,7 @@ ClickAction click_action(const TableClick& click, const PageViews& views) {
 
 std::size_t online_servers(const App& app) {
     std::size_t online = 0;
-    for (const Server& server : app.data.servers) {
+    for (const Server& server : app.stored.data.servers) {
         const auto state = app.servers.find(server.id);
         if (state == app.servers.end()) continue;
         const ServerHealth health = state->second.health;
@@ -46,11 +46,11 @@ std::size_t online_servers(const App& app) {
 std::string own_line(const App& app, Page page, std::size_t rows) {
     const TableNoun noun = page_noun(page);
     if (page == Page::Sessions) {
-        return count_text(rows, noun) + " saved  -  " + std::to_string(app.open_chats.size()) +
+        return count_text(rows, noun) + " saved  -  " + std::to_string(app.open.list.size()) +
                " open  -  Enter opens one in a tab";
     }
     if (page == Page::Servers) {
-        return std::to_string(online_servers(app)) + " of " + count_text(app.data.servers.size(), noun) +
+        return std::to_string(online_servers(app)) + " of " + count_text(app.stored.data.servers.size(), noun) +
                " online  -  * marks the server new chats start on";
     }
     const Server* server = models_view_server(app);
@@ -70,8 +70,8 @@ TablePageText page_text(const PageViews& views, Page page) {
 }  // namespace
 
 void prepare_table_page_content(App& app, const TableArea& content) {
-    if (!is_table_page(app.page)) return;
-    const Page page = app.page;
+    if (!is_table_page(app.pages.shown)) return;
+    const Page page = app.pages.shown;
     TableState& state = page_table_state(app, page);
     const Table table = page_table(app, page);
     settle_table_page(table, state, page_text(page_view_bar(app, page), page), content);
@@ -79,27 +79,27 @@ void prepare_table_page_content(App& app, const TableArea& content) {
 
 void draw_table_page_content(const App& app, Screen& screen, const TableArea& content,
                              std::vector<ClickTarget>& targets) {
-    if (!is_table_page(app.page)) return;
-    const Page page = app.page;
+    if (!is_table_page(app.pages.shown)) return;
+    const Page page = app.pages.shown;
     const Table table = page_table(app, page);
     const PageViews views = page_view_bar(app, page);
     const std::vector<TableClick> clicks =
         draw_table_page(screen, table, shown_table_state(app, page), page_text(views, page), content,
-                        table_styles(app), GlyphSet::choose(app.caps.unicode));
+                        table_styles(app), GlyphSet::choose(app.run.caps.unicode));
     for (const TableClick& click : clicks) {
         targets.push_back(ClickTarget{click.x, click.y, click.width, 1, click_action(click, views)});
     }
 }
 
 TablePageLine table_page_line(const App& app) {
-    if (!is_table_page(app.page)) return {};
-    const Table table = page_table(app, app.page);
-    const TableState state = shown_table_state(app, app.page);
+    if (!is_table_page(app.pages.shown)) return {};
+    const Table table = page_table(app, app.pages.shown);
+    const TableState state = shown_table_state(app, app.pages.shown);
     const std::size_t shown = visible_order(table, state).size();
-    if (std::optional<std::string> query = query_line(table.columns, state, shown, table.rows.size(), page_noun(app.page))) {
+    if (std::optional<std::string> query = query_line(table.columns, state, shown, table.rows.size(), page_noun(app.pages.shown))) {
         return {std::move(*query), StyleRole::Info};
     }
-    return {own_line(app, app.page, table.rows.size()), StyleRole::Dim};
+    return {own_line(app, app.pages.shown, table.rows.size()), StyleRole::Dim};
 }
 
 }  // namespace kelvo

@@ -21,7 +21,7 @@ const std::vector<TableKeyRow>* page_rows(Page page) {
 
 // What the page does with a key the table did not use; `row` is the highlighted row's key.
 void page_key(App& app, const KeyEvent& key, const std::optional<std::string>& row) {
-    const std::vector<TableKeyRow>* rows = page_rows(app.page);
+    const std::vector<TableKeyRow>* rows = page_rows(app.pages.shown);
     if (rows == nullptr) return;
     if (const TableKeyRow* bound = row_for(*rows, key)) bound->action(app, key, row);
 }
@@ -29,9 +29,9 @@ void page_key(App& app, const KeyEvent& key, const std::optional<std::string>& r
 }  // namespace
 
 void table_page_key(App& app, const KeyEvent& key) {
-    if (!is_table_page(app.page)) return;
-    const Table table = page_table(app, app.page);
-    TableState& state = page_table_state(app, app.page);
+    if (!is_table_page(app.pages.shown)) return;
+    const Table table = page_table(app, app.pages.shown);
+    TableState& state = page_table_state(app, app.pages.shown);
     const TableKeyResult result = table_key(table, state, key);
     if (result.used) {
         if (result.notice) set_status(app, *result.notice, StatusKind::Notice);
@@ -48,25 +48,25 @@ void table_page_key(App& app, const KeyEvent& key) {
 }
 
 void table_page_click_heading(App& app, int column) {
-    if (!is_table_page(app.page)) return;
-    const std::vector<TableColumn> columns = page_table(app, app.page).columns;
-    if (std::optional<std::string> refusal = click_heading(page_table_state(app, app.page), columns, column)) {
+    if (!is_table_page(app.pages.shown)) return;
+    const std::vector<TableColumn> columns = page_table(app, app.pages.shown).columns;
+    if (std::optional<std::string> refusal = click_heading(page_table_state(app, app.pages.shown), columns, column)) {
         set_status(app, *refusal, StatusKind::Notice);
     }
 }
 
 void table_page_click_row(App& app, int position) {
-    if (!is_table_page(app.page)) return;
-    const Table table = page_table(app, app.page);
-    TableState& state = page_table_state(app, app.page);
+    if (!is_table_page(app.pages.shown)) return;
+    const Table table = page_table(app, app.pages.shown);
+    TableState& state = page_table_state(app, app.pages.shown);
     if (click_row(table, state, position) == RowClick::Activated) {
         page_key(app, KeyEvent::named(KeyKind::Enter), highlighted_key(table, state));
     }
 }
 
 void table_page_wheel(App& app, int rows) {
-    if (!is_table_page(app.page)) return;
-    wheel_table(page_table(app, app.page), page_table_state(app, app.page), rows);
+    if (!is_table_page(app.pages.shown)) return;
+    wheel_table(page_table(app, app.pages.shown), page_table_state(app, app.pages.shown), rows);
 }
 
 }  // namespace kelvo

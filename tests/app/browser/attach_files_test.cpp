@@ -38,12 +38,12 @@ TEST(AttachFiles, OneFileSaysItsLinesAndGivesTheMessageBoxTheKeys) {
     };
     for (const Case& c : cases) {
         AttachFixture fixture;
-        fixture.app.page = Page::Sessions;
+        fixture.app.pages.shown = Page::Sessions;
         attach_files(fixture.app, {fixture.file("n.txt", c.text)});
         EXPECT_EQ(status_text(fixture.app), "Attached n.txt (" + c.lines + " lines). It goes with your next message.");
         EXPECT_EQ(fixture.app.status->kind, StatusKind::Done);
-        EXPECT_EQ(fixture.app.page, Page::Chat);
-        EXPECT_TRUE(fixture.app.editing);
+        EXPECT_EQ(fixture.app.pages.shown, Page::Chat);
+        EXPECT_TRUE(fixture.app.pages.chat.editing);
         ASSERT_EQ(fixture.app.current().attachments.size(), 1u);
         EXPECT_EQ(fixture.app.current().attachments[0].text, c.text);
     }
@@ -102,7 +102,7 @@ TEST(AttachFiles, LimitsAndRefusals) {
         if (const auto at = status.find("{dir}"); at != std::string::npos) status.replace(at, 5, fixture.folder.path());
         EXPECT_EQ(status_text(fixture.app), status);
         EXPECT_EQ(fixture.app.status->kind, c.kind);
-        EXPECT_EQ(fixture.app.editing, !c.attached.empty());
+        EXPECT_EQ(fixture.app.pages.chat.editing, !c.attached.empty());
     }
 }
 

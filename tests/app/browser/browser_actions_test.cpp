@@ -45,12 +45,12 @@ TEST(BrowserActions, TheKeysAndCommandsThatOpenIt) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys);
         BrowserFixture fixture;
-        fixture.app.page = c.page;
+        fixture.app.pages.shown = c.page;
         press(fixture.app, c.keys);
         ASSERT_NE(fixture.browser(), nullptr) << status_text(fixture.app);
         EXPECT_EQ(fixture.browser()->mode, c.mode);
         EXPECT_EQ(fixture.browser()->folder, fixture.folder / "docs");  // the last used folder
-        EXPECT_FALSE(fixture.app.editing);
+        EXPECT_FALSE(fixture.app.pages.chat.editing);
     }
 }
 
@@ -68,12 +68,12 @@ TEST(BrowserActions, AttachingMarkedFilesFromTheBrowser) {
     press(fixture.app, "a Space Space Enter");
     EXPECT_EQ(fixture.browser(), nullptr);
     EXPECT_EQ(status_text(fixture.app), "Attached 2 files. They go with your next message.");
-    EXPECT_TRUE(fixture.app.editing);
+    EXPECT_TRUE(fixture.app.pages.chat.editing);
     ASSERT_EQ(fixture.app.current().attachments.size(), 2u);
     EXPECT_EQ(fixture.app.current().attachments[1].text, "beta\nbeta\n");
 
     // /attach with a name attaches at once, without the browser.
-    fixture.app.editing = false;
+    fixture.app.pages.chat.editing = false;
     press(fixture.app, "Enter text:/attach\\s" + fixture.folder.path() + "/docs/a.md Enter");
     EXPECT_EQ(status_text(fixture.app), "Attached a.md (1 lines). It goes with your next message.");
     EXPECT_EQ(fixture.app.current().attachments.size(), 3u);
@@ -95,13 +95,13 @@ TEST(BrowserActions, ImportingAChatFileChosenInTheBrowser) {
     chat.title = "From a file";
     push(chat, Role::User, "hello", "2026-01-01T00:00:01");
     testing::write_file(fixture.folder / "docs/saved.json", write_chat(chat));
-    fixture.app.page = Page::Sessions;
+    fixture.app.pages.shown = Page::Sessions;
     press(fixture.app, "i text:saved Enter");
     EXPECT_EQ(fixture.browser(), nullptr);
     EXPECT_EQ(status_text(fixture.app).rfind("Imported \"From a file\" (1 messages)", 0), 0u) << status_text(fixture.app);
 
     // Any other text file goes to the load menu.
-    fixture.app.editing = false;
+    fixture.app.pages.chat.editing = false;
     press(fixture.app, "2 i text:a.md Enter");
     ASSERT_NE(fixture.app.overlay.as<MenuOverlay>(), nullptr);
     EXPECT_EQ(fixture.app.overlay.as<MenuOverlay>()->title, "Load a.md");
@@ -164,12 +164,12 @@ TEST(BrowserActions, HelpWheelAndTypingInTheBrowser) {
     EXPECT_EQ(fixture.app.overlay.as<HelpOverlay>()->context, HelpContext::FileBrowser);
     press(fixture.app, "Esc");
     ASSERT_NE(fixture.browser(), nullptr);
-    fixture.app.screen.mouse = true;
+    fixture.app.stored.screen.mouse = true;
     handle_key(fixture.app, KeyEvent::mouse(MouseAction::WheelDown, 1, 1));
     EXPECT_EQ(fixture.browser()->highlight, 2);
     // Names typed to narrow the list are not logged.
     press(fixture.app, "x");
-    EXPECT_EQ(fixture.app.key_log.back(), "char");
+    EXPECT_EQ(fixture.app.loop.key_log.back(), "char");
 }
 
 }  // namespace

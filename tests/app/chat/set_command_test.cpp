@@ -80,7 +80,7 @@ TEST(SlashSet, AnAcceptedValueIsSavedInTheDataFileAndARefusalIsAProblem) {
 
     testing::press(app, "text:/set\\stimeout\\s3 Enter");
     EXPECT_EQ(app.status->kind, StatusKind::Problem);
-    EXPECT_EQ(app.data.timeout, 30u);
+    EXPECT_EQ(app.stored.data.timeout, 30u);
     EXPECT_TRUE(app.current().message_box.empty());  // a refusal leaves the box empty
 }
 

@@ -13,7 +13,7 @@ using testing::status_text;
 
 // Types the text into the message box and presses Enter, as a user runs a command.
 void type(App& app, const std::string& text) {
-    app.editing = true;
+    app.pages.chat.editing = true;
     if (!text.empty()) handle_key(app, KeyEvent::paste(text));
     handle_key(app, KeyEvent::named(KeyKind::Enter));
 }
@@ -26,8 +26,8 @@ void add_exchange(App& app, const std::string& reply = "hi") {
 
 App app_with_model(AppFixture& fixture) {
     App app = fixture.build();
-    app.data.servers[0].model = "llama3.2:3b";
-    app.data.servers[0].url = "http://127.0.0.1:9";
+    app.stored.data.servers[0].model = "llama3.2:3b";
+    app.stored.data.servers[0].url = "http://127.0.0.1:9";
     app.outbox.drop<ModelListRequest>();
     return app;
 }
@@ -73,8 +73,8 @@ TEST(SlashCommands, PagesAndHelp) {
         app.outbox.drop<ModelListRequest>();  // start-up's own request
         app.servers.clear();
         type(app, c.typed);
-        EXPECT_EQ(app.page, c.page) << c.typed;
-        EXPECT_EQ(app.editing, c.editing) << c.typed;
+        EXPECT_EQ(app.pages.shown, c.page) << c.typed;
+        EXPECT_EQ(app.pages.chat.editing, c.editing) << c.typed;
         const HelpOverlay* help = app.overlay.as<HelpOverlay>();
         EXPECT_EQ(help != nullptr, c.page == Page::Chat) << c.typed;
         if (help != nullptr) {
@@ -96,12 +96,12 @@ TEST(SlashCommands, NewCloseClearAndDeleteTheChat) {
 
     add_exchange(app);
     type(app, "/new");
-    ASSERT_EQ(app.open_chats.size(), 2u);
-    EXPECT_EQ(app.current_chat, 1u);
+    ASSERT_EQ(app.open.list.size(), 2u);
+    EXPECT_EQ(app.open.index, 1u);
     type(app, "/close");
-    EXPECT_EQ(app.open_chats.size(), 1u);
+    EXPECT_EQ(app.open.list.size(), 1u);
     EXPECT_EQ(status_text(app), "Chat closed (it stays saved on the Sessions page).");
-    EXPECT_FALSE(app.editing);
+    EXPECT_FALSE(app.pages.chat.editing);
 
     type(app, "/clear");
     const ConfirmOverlay* confirm = app.overlay.as<ConfirmOverlay>();
@@ -151,17 +151,17 @@ TEST(SlashCommands, SaveQuitAndShell) {
     add_exchange(app);
     type(app, "/save");
     EXPECT_EQ(status_text(app), "Saved.");
-    EXPECT_NE(testing::read_file(app.chats.path_of(app.current().chat.id)).find("hello"), std::string::npos);
+    EXPECT_NE(testing::read_file(app.stored.chats.path_of(app.current().chat.id)).find("hello"), std::string::npos);
 
     for (const char* shell : {"/shell", "/sh", "/! ls -l"}) {
-        app.hand_over.reset();
+        app.loop.hand_over.reset();
         type(app, shell);
-        EXPECT_TRUE(app.hand_over.has_value()) << shell;
+        EXPECT_TRUE(app.loop.hand_over.has_value()) << shell;
     }
     for (const char* quit : {"/quit", "/exit", "/Q"}) {
         App quitting = fixture.build();
         type(quitting, quit);
-        EXPECT_TRUE(quitting.quit) << quit;
+        EXPECT_TRUE(quitting.loop.quit) << quit;
     }
 }
 
@@ -179,12 +179,12 @@ TEST(SlashCommands, ServerByPlaceOrByName) {
     for (const Case& c : cases) {
         AppFixture fixture;
         App app = fixture.build();
-        app.data.servers.resize(3);
+        app.stored.data.servers.resize(3);
         const std::vector<std::array<std::string, 3>> servers = {{"a", "Alpha", ""}, {"b", "Box 9", "qwen"}, {"c", "Box 0", ""}};
         for (std::size_t i = 0; i < servers.size(); ++i) {
-            app.data.servers[i].id = servers[i][0];
-            app.data.servers[i].name = servers[i][1];
-            app.data.servers[i].model = servers[i][2];
+            app.stored.data.servers[i].id = servers[i][0];
+            app.stored.data.servers[i].name = servers[i][1];
+            app.stored.data.servers[i].model = servers[i][2];
         }
         type(app, "/server " + c.argument);
         if (c.chosen.empty()) {
@@ -223,7 +223,7 @@ TEST(SlashCommands, ModelInstructionsAndTitle) {
     type(app, "/rename " + long_title);
     EXPECT_EQ(app.current().chat.title, std::string(118, 'x') + "éè");
     EXPECT_EQ(status_text(app), "");
-    const std::string file = testing::read_file(app.chats.path_of(app.current().chat.id));
+    const std::string file = testing::read_file(app.stored.chats.path_of(app.current().chat.id));
     EXPECT_NE(file.find("my-own:7b"), std::string::npos);
     EXPECT_NE(file.find(std::string(118, 'x') + "éè\""), std::string::npos);
 }
@@ -245,22 +245,22 @@ TEST(SlashCommands, WithoutAnArgumentTheFormsOpen) {
 TEST(SlashCommands, LooksAreSavedWhileARunLookStaysOnScreen) {
     AppFixture fixture;
     App app = fixture.build();
-    app.run_look = 11;
+    app.looks.run = 11;
     type(app, "/look Dusk");
-    EXPECT_EQ(app.screen.look, 4);
-    EXPECT_EQ(app.run_look, 11);
+    EXPECT_EQ(app.stored.screen.look, 4);
+    EXPECT_EQ(app.looks.run, 11);
     EXPECT_EQ(effective_look(app), 11);
     EXPECT_EQ(status_text(app), "Colors: Dusk.");
-    EXPECT_NE(testing::read_file(app.paths.settings_file).find("colors=dusk"), std::string::npos);
+    EXPECT_NE(testing::read_file(app.run.paths.settings_file).find("colors=dusk"), std::string::npos);
 
     type(app, "/colours light");
-    EXPECT_EQ(app.screen.look, 14);
+    EXPECT_EQ(app.stored.screen.look, 14);
     EXPECT_EQ(status_text(app), "Colors: Classic light.");
     for (const char* wrong : {"/theme paper", "/colors", "/look mono"}) {
         type(app, wrong);
         EXPECT_EQ(status_text(app), "Colors are: " + look_name_list() + ".") << wrong;
         EXPECT_EQ(app.status->kind, StatusKind::Problem);
-        EXPECT_EQ(app.screen.look, 14);
+        EXPECT_EQ(app.stored.screen.look, 14);
     }
 }
 

@@ -15,15 +15,15 @@ using testing::status_text;
 
 App take_back_app(AppFixture& fixture) {
     App app = fixture.build();
-    app.data.servers[0].model = "llama3.2:3b";
-    app.data.servers[0].url = "http://127.0.0.1:9";
+    app.stored.data.servers[0].model = "llama3.2:3b";
+    app.stored.data.servers[0].url = "http://127.0.0.1:9";
     app.outbox.drop<ModelListRequest>();
     return app;
 }
 
 // Sends the text from the Chat page and ends its reply: with that text, or failed when none.
 void exchange(App& app, const std::string& text, const std::optional<std::string>& reply) {
-    app.editing = true;
+    app.pages.chat.editing = true;
     handle_key(app, KeyEvent::paste(text));
     handle_key(app, KeyEvent::named(KeyKind::Enter));
     const std::uint64_t job = app.current().reply->job_number;
@@ -33,10 +33,10 @@ void exchange(App& app, const std::string& text, const std::optional<std::string
     } else {
         apply_job_event(app, ReplyFailed{"Cannot reach the server", job});
     }
-    app.editing = false;
+    app.pages.chat.editing = false;
 }
 
-std::string saved_file(const App& app) { return testing::read_file(app.chats.path_of(app.current().chat.id)); }
+std::string saved_file(const App& app) { return testing::read_file(app.stored.chats.path_of(app.current().chat.id)); }
 
 TEST(TakeBack, TheLastExchangeStartsAtTheLastMessageOfTheUser) {
     Chat chat = new_chat("2026-01-01T00:00:00");
@@ -77,7 +77,7 @@ TEST(TakeBack, AFailedMessageGoesBackToTheBoxAndIsNotSentAgain) {
     EXPECT_EQ(open.chat.messages[1].content, "first answer");
     EXPECT_EQ(open.message_box.text(), "please fail");
     EXPECT_EQ(open.message_box.cursor_offset(), open.message_box.text().size());
-    EXPECT_TRUE(app.editing);  // the box has the keys
+    EXPECT_TRUE(app.pages.chat.editing);  // the box has the keys
     EXPECT_FALSE(open.last_error);
     EXPECT_EQ(open.chat.title, "first question");  // named by the exchange that stays
     EXPECT_EQ(status_text(app), "Took back your last message; it is in the box to edit and send again.");
@@ -103,7 +103,7 @@ TEST(TakeBack, NoKeepsTheChatAndYesTakesBackAWholeExchange) {
     EXPECT_FALSE(app.overlay.open());
     EXPECT_EQ(app.current().chat.messages.size(), 2u);
     EXPECT_TRUE(app.current().message_box.empty());
-    EXPECT_FALSE(app.editing);
+    EXPECT_FALSE(app.pages.chat.editing);
 
     press(app, "u y");
     const OpenChat& open = app.current();
@@ -141,7 +141,7 @@ TEST(TakeBack, TheCommandAsksTheSameQuestion) {
     press(app, "y");
     EXPECT_TRUE(app.current().chat.messages.empty());
     EXPECT_EQ(app.current().message_box.text(), "typed badly");
-    EXPECT_TRUE(app.editing);
+    EXPECT_TRUE(app.pages.chat.editing);
 }
 
 TEST(TakeBack, RefusedWithoutAMessageAndWhileAReplyArrives) {

@@ -55,9 +55,9 @@ protected:
 TEST_F(CheckItems, EveryKindOfItemInItsPlace) {
     write_bad_chat("broken.json");
     App app = fixture.build(false);
-    app.save_failures.record(save_kind_settings, "disk full");
-    app.save_failures.record(save_kind_chat, "read-only folder");
-    app.settings_problems = {"/home/x/.config/kelvo/settings: line 2: unknown setting \"cloud\""};
+    app.stored.save_failures.record(save_kind_settings, "disk full");
+    app.stored.save_failures.record(save_kind_chat, "read-only folder");
+    app.stored.settings_problems = {"/home/x/.config/kelvo/settings: line 2: unknown setting \"cloud\""};
     app.servers["box"].health = ServerHealth::NotReachable;
     app.servers["lab"].health = ServerHealth::NotReachable;
     app.servers["lab"].last_problem = "Connection refused";
@@ -73,7 +73,7 @@ TEST_F(CheckItems, EveryKindOfItemInItsPlace) {
     EXPECT_TRUE(items[2].detail.ends_with(" It is left as it is and never overwritten.")) << items[2].detail;
     EXPECT_EQ(items[2].kind, CheckKind::Bad);
     EXPECT_EQ(items[2].target, Page::Sessions);
-    EXPECT_EQ(items[3].detail, app.settings_problems[0]);
+    EXPECT_EQ(items[3].detail, app.stored.settings_problems[0]);
     EXPECT_EQ(items[3].kind, CheckKind::Warn);
     EXPECT_EQ(items[3].target, Page::Settings);
     EXPECT_EQ(items[4].detail, "The server could not be reached.");
@@ -95,22 +95,22 @@ TEST_F(CheckItems, ItemsFollowTheStateAtOnce) {
     EXPECT_EQ(find_item(check_items(app), "Box does not answer"), nullptr);
 
     ASSERT_NE(find_item(check_items(app), "Lab has no default model"), nullptr);
-    app.data.servers[1].model = "  \t ";  // white space is no model
+    app.stored.data.servers[1].model = "  \t ";  // white space is no model
     EXPECT_NE(find_item(check_items(app), "Lab has no default model"), nullptr);
-    app.data.servers[1].model = "llama3";
+    app.stored.data.servers[1].model = "llama3";
     EXPECT_EQ(find_item(check_items(app), "Lab has no default model"), nullptr);
 }
 
 TEST_F(CheckItems, AnUnreadableChatAndAFailedSaveMakeTwoAlertsOneBad) {
     write_bad_chat("broken.json");
     App app = fixture.build(false);
-    app.save_failures.record(save_kind_chat, "no room");
+    app.stored.save_failures.record(save_kind_chat, "no room");
     const AlertCount count = count_alerts(check_items(app));
     EXPECT_EQ(count.alerts, 2u);
     EXPECT_TRUE(count.any_bad);
 
-    app.save_failures.clear(save_kind_chat);
-    app.unreadable_chats.clear();
+    app.stored.save_failures.clear(save_kind_chat);
+    app.stored.unreadable_chats.clear();
     app.servers["box"].health = ServerHealth::NotReachable;
     const AlertCount warned = count_alerts(check_items(app));
     EXPECT_EQ(warned.alerts, 1u);
@@ -119,9 +119,9 @@ TEST_F(CheckItems, AnUnreadableChatAndAFailedSaveMakeTwoAlertsOneBad) {
 
 TEST_F(CheckItems, ADemoRunLooksAtNoFiles) {
     App app = fixture.build(false);
-    app.demo = true;
+    app.run.demo = true;
     run_file_checks(app);
-    EXPECT_EQ(app.file_checks, (std::vector<CheckItem>{{"Sample data",
+    EXPECT_EQ(app.pages.checks.file_checks, (std::vector<CheckItem>{{"Sample data",
                                                         "Nothing here is read from or written to your files.",
                                                         CheckKind::Info, std::nullopt}}));
 }
@@ -143,26 +143,26 @@ TEST_F(CheckItems, KeysMoveTheHighlightAndOpenTheTarget) {
         {"G", last}, {"End", last}, {"G g", 0}, {"End Home", 0}, {"G j", last},
     };
     for (const Case& c : cases) {
-        app.checks_highlight = 0;
+        app.pages.checks.highlight = 0;
         press(app, c.keys);
-        EXPECT_EQ(app.checks_highlight, c.highlight) << c.keys;
-        EXPECT_EQ(app.page, Page::Checks) << c.keys;
+        EXPECT_EQ(app.pages.checks.highlight, c.highlight) << c.keys;
+        EXPECT_EQ(app.pages.shown, Page::Checks) << c.keys;
     }
 
-    app.checks_highlight = index_of(items, "Data file is private");
+    app.pages.checks.highlight = index_of(items, "Data file is private");
     press(app, "Enter");
-    EXPECT_EQ(app.page, Page::Checks);
+    EXPECT_EQ(app.pages.shown, Page::Checks);
     EXPECT_EQ(status_text(app), "Nothing to open for this one.");
     EXPECT_EQ(app.status->kind, StatusKind::Notice);
 
-    app.checks_highlight = index_of(items, "A saved chat cannot be read: broken.json");
+    app.pages.checks.highlight = index_of(items, "A saved chat cannot be read: broken.json");
     press(app, "e");
-    EXPECT_EQ(app.page, Page::Sessions);
+    EXPECT_EQ(app.pages.shown, Page::Sessions);
 
     go_to_page(app, Page::Checks);
-    app.checks_highlight = index_of(items, "Lab has no default model");
+    app.pages.checks.highlight = index_of(items, "Lab has no default model");
     press(app, "Enter");
-    EXPECT_EQ(app.page, Page::Models);
+    EXPECT_EQ(app.pages.shown, Page::Models);
 }
 
 TEST_F(CheckItems, AClickHighlightsAndASecondClickOpens) {
@@ -170,20 +170,20 @@ TEST_F(CheckItems, AClickHighlightsAndASecondClickOpens) {
     go_to_page(app, Page::Checks);
     const int lab = index_of(check_items(app), "Lab has no default model");
     ASSERT_GE(lab, 0);
-    app.checks_highlight = lab + 1;
-    app.click_targets = {ClickTarget{0, 5, 40, 1, ClickListRow{lab}}};
+    app.pages.checks.highlight = lab + 1;
+    app.loop.click_targets = {ClickTarget{0, 5, 40, 1, ClickListRow{lab}}};
     KeyEvent click = KeyEvent::mouse(MouseAction::Click, 3, 5);
     handle_key(app, click);
-    EXPECT_EQ(app.checks_highlight, lab);
-    EXPECT_EQ(app.page, Page::Checks);
+    EXPECT_EQ(app.pages.checks.highlight, lab);
+    EXPECT_EQ(app.pages.shown, Page::Checks);
     handle_key(app, click);
-    EXPECT_EQ(app.page, Page::Models);
+    EXPECT_EQ(app.pages.shown, Page::Models);
 }
 
 TEST_F(CheckItems, CheckingAgainReadsTheChatsAndFilesAfresh) {
     App app = fixture.build(false);
     go_to_page(app, Page::Checks);
-    EXPECT_TRUE(app.unreadable_chats.empty());
+    EXPECT_TRUE(app.stored.unreadable_chats.empty());
 
     write_bad_chat("later.json");
     ::chmod(fixture.data_file.c_str(), 0644);
@@ -191,7 +191,7 @@ TEST_F(CheckItems, CheckingAgainReadsTheChatsAndFilesAfresh) {
     press(app, "R");
     EXPECT_EQ(status_text(app), "Checked again.");
     EXPECT_EQ(app.status->kind, StatusKind::Notice);
-    ASSERT_EQ(app.unreadable_chats.size(), 1u);  // the Sessions page knows too
+    ASSERT_EQ(app.stored.unreadable_chats.size(), 1u);  // the Sessions page knows too
     EXPECT_NE(find_item(check_items(app), "A saved chat cannot be read: later.json"), nullptr);
     EXPECT_NE(find_item(check_items(app), "Your data file can be read by other people"), nullptr);
 
@@ -206,7 +206,7 @@ TEST_F(CheckItems, CheckingAgainReadsTheChatsAndFilesAfresh) {
 
 TEST_F(CheckItems, DeletingAChatChecksTheFilesAgain) {
     App app = fixture.build(true);
-    ASSERT_TRUE(app.chats.save(testing::saved_chat("one", "2026-01-02T00:00:00")));
+    ASSERT_TRUE(app.stored.chats.save(testing::saved_chat("one", "2026-01-02T00:00:00")));
     ::chmod(sessions.c_str(), 0755);
     EXPECT_NE(find_item(check_items(app), "Chats folder is private"), nullptr);  // as at start-up
     delete_chat(app, "one");
@@ -216,7 +216,7 @@ TEST_F(CheckItems, DeletingAChatChecksTheFilesAgain) {
 TEST_F(CheckItems, StartUpChecksTheFilesOnce) {
     ::chmod(fixture.data_file.c_str(), 0640);
     App app = fixture.build(false);
-    const CheckItem* item = find_item(app.file_checks, "Your data file can be read by other people");
+    const CheckItem* item = find_item(app.pages.checks.file_checks, "Your data file can be read by other people");
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(item->detail, fixture.data_file + " has mode 640 and holds API keys. Run: chmod 600 " + fixture.data_file);
     EXPECT_EQ(item->kind, CheckKind::Warn);

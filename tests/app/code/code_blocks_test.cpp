@@ -75,7 +75,7 @@ TEST(CodeBlockView, EnterReadsTheChosenBlockAndItsKeysActOnIt) {
     press(code.app, "F1");
     EXPECT_EQ(code.app.overlay.as<HelpOverlay>()->context, HelpContext::CodeBlocks);
     press(code.app, "Esc y");
-    EXPECT_EQ(code.app.pending_output, clipboard("print(1)\n\n    print(2)"));
+    EXPECT_EQ(code.app.loop.pending_output, clipboard("print(1)\n\n    print(2)"));
     EXPECT_EQ(status_text(code.app), "Copied code 1" + kCopied);
     ASSERT_NE(code.app.overlay.as<TextViewOverlay>(), nullptr);  // the view stays open
     press(code.app, "w");
@@ -84,7 +84,7 @@ TEST(CodeBlockView, EnterReadsTheChosenBlockAndItsKeysActOnIt) {
     press(code.app, "Esc");
     EXPECT_FALSE(code.app.overlay.open());
 
-    code.app.caps.unicode = true;
+    code.app.run.caps.unicode = true;
     press(code.app, "c Enter");
     EXPECT_EQ(code.app.overlay.as<TextViewOverlay>()->title, "code 2");
     EXPECT_EQ(code.app.overlay.as<TextViewOverlay>()->lines, std::vector<std::string>{"ls"});
@@ -109,7 +109,7 @@ TEST(CodeCopy, BlocksAndTheLastReplyGoToTheClipboard) {
         code.user("and a listing?");
         code.reply(last);
         press(code.app, c.keys);
-        EXPECT_EQ(code.app.pending_output, clipboard(c.copied)) << c.keys;
+        EXPECT_EQ(code.app.loop.pending_output, clipboard(c.copied)) << c.keys;
         EXPECT_EQ(status_text(code.app), c.status) << c.keys;
         EXPECT_EQ(code.app.status->kind, StatusKind::Notice);
     }
@@ -119,23 +119,23 @@ TEST(CodeCopy, TheLastReplyIsCopiedWithoutItsThoughts) {
     CodeApp code;
     code.reply("<think>\nThe user wants a listing.\n</think>\n\nUse ls -l.");
     press(code.app, "y");
-    EXPECT_EQ(code.app.pending_output, clipboard("Use ls -l."));
+    EXPECT_EQ(code.app.loop.pending_output, clipboard("Use ls -l."));
 }
 
 TEST(CodeCopy, AnEmptyLastReplyStillWritesTheSequenceAndNoReplyNothing) {
     CodeApp code;
     press(code.app, "y");
     EXPECT_EQ(status_text(code.app), "There is no reply to copy yet.");
-    EXPECT_EQ(code.app.pending_output, "");
+    EXPECT_EQ(code.app.loop.pending_output, "");
     code.user("```sh\nmine\n```");
     press(code.app, "i text:/copy Enter");
     EXPECT_EQ(status_text(code.app), "There is no reply to copy yet.");
-    EXPECT_EQ(code.app.pending_output, "");
+    EXPECT_EQ(code.app.loop.pending_output, "");
 
     code.reply("said something");
     code.reply("");
     press(code.app, "Esc y");
-    EXPECT_EQ(code.app.pending_output, "\x1b]52;c;\x07");
+    EXPECT_EQ(code.app.loop.pending_output, "\x1b]52;c;\x07");
     EXPECT_EQ(status_text(code.app), "Copied the last reply" + kCopied);
 }
 

@@ -70,7 +70,7 @@ TEST(CodeRunAsking, TheKeyAsksAndOnlyYesRuns) {
         EXPECT_FALSE(code.app.overlay.open());
         EXPECT_FALSE(code.app.code_runs.running);
         EXPECT_TRUE(code.app.outbox.waiting<CodeRunRequest>().empty());
-        EXPECT_FALSE(code.app.hand_over.has_value());
+        EXPECT_FALSE(code.app.loop.hand_over.has_value());
         EXPECT_TRUE(code.app.code_runs.private_folder.empty()) << "nothing written before yes";
     }
 }
@@ -109,8 +109,8 @@ TEST(CodeRunAsking, RefusalsSayWhyAndAskNothing) {
         for (const char* keys : {"c r", "c s", "i text:/run Enter"}) {
             CodeApp code;
             code.reply(c.reply);
-            code.app.demo = c.demo;
-            if (c.path) code.app.env = Environment::from_map({{"PATH", *c.path}});
+            code.app.run.demo = c.demo;
+            if (c.path) code.app.run.env = Environment::from_map({{"PATH", *c.path}});
             press(code.app, keys);
             EXPECT_EQ(status_text(code.app), c.status) << keys;
             EXPECT_EQ(code.app.status->kind, c.kind);
@@ -121,7 +121,7 @@ TEST(CodeRunAsking, RefusalsSayWhyAndAskNothing) {
     CodeApp code;
     code.reply("```sh\nls\n```");
     press(code.app, "c r");
-    code.app.demo = true;
+    code.app.run.demo = true;
     press(code.app, "y");
     EXPECT_EQ(status_text(code.app), "Code is only run in a live session, not with sample data (-D).");
     EXPECT_FALSE(code.app.code_runs.running);
@@ -307,21 +307,21 @@ TEST(CodeRunInShell, TheCommandLineAndKelvoCodeWaitForTheMainLoop) {
         CodeApp code;
         code.reply(c.reply);
         press(code.app, "c s y");
-        ASSERT_TRUE(code.app.hand_over.has_value()) << status_text(code.app);
+        ASSERT_TRUE(code.app.loop.hand_over.has_value()) << status_text(code.app);
         const std::string& folder = code.app.code_runs.private_folder;
         const std::string file = folder + "/block-1." + (c.program == "'sh'" ? "sh" : "awk");
-        EXPECT_EQ(code.app.hand_over->command.value_or(""), c.program + " '" + file + "'");
-        EXPECT_EQ(code.app.hand_over->environment,
+        EXPECT_EQ(code.app.loop.hand_over->command.value_or(""), c.program + " '" + file + "'");
+        EXPECT_EQ(code.app.loop.hand_over->environment,
                   (std::vector<std::pair<std::string, std::string>>{{"KELVO_CODE", file}}));
         EXPECT_EQ(testing::mode_of(file), 0600);
         EXPECT_FALSE(code.app.code_runs.running);  // a shell run is not a captured one
     }
     // A dump has no terminal to give.
     CodeApp code;
-    code.app.interactive = false;
+    code.app.run.interactive = false;
     code.reply("```sh\nls\n```");
     press(code.app, "c s y");
-    EXPECT_FALSE(code.app.hand_over.has_value());
+    EXPECT_FALSE(code.app.loop.hand_over.has_value());
     EXPECT_EQ(status_text(code.app), "The shell is only available in a live session.");
 }
 

@@ -54,7 +54,7 @@ TEST(CodeSave, AMissingFolderIsMadeAndOwnFilesAreRefused) {
     EXPECT_EQ(testing::read_file(file), "ls");
     EXPECT_EQ(testing::mode_of(code.fixture.folder / "new"), 0700);
 
-    press(code.app, "c w text:" + code.app.paths.data_file + " C-s");
+    press(code.app, "c w text:" + code.app.run.paths.data_file + " C-s");
     EXPECT_EQ(status_text(code.app),
               "kelvo.json is one of Kelvo's own files (servers, chats, settings); choose another name.");
     press(code.app, "c w BS C-s");

@@ -21,7 +21,7 @@ using testing::status_text;
 
 // Types the text into the message box and presses Enter, as a user runs a command.
 void type(App& app, const std::string& text) {
-    app.editing = true;
+    app.pages.chat.editing = true;
     handle_key(app, KeyEvent::paste(text));
     handle_key(app, KeyEvent::named(KeyKind::Enter));
 }
@@ -119,11 +119,11 @@ TEST(ExportChat, RefusesTheProgramsOwnFilesByAnyPath) {
     App app = fixture.build_with_chat();
     app.current().dirty = true;
     type(app, "/save");
-    const std::string chat_file = app.chats.path_of(app.current().chat.id);
+    const std::string chat_file = app.stored.chats.path_of(app.current().chat.id);
     ASSERT_FALSE(testing::read_file(chat_file).empty());
     testing::write_file(fixture.data_file + ".bak", "backup");
     ::symlink(fixture.data_file.c_str(), (fixture.folder / "data-link.md").c_str());
-    ::symlink(app.paths.settings_file.c_str(), (fixture.folder / "prefs.md").c_str());
+    ::symlink(app.run.paths.settings_file.c_str(), (fixture.folder / "prefs.md").c_str());
     ::mkdir((fixture.folder / "elsewhere").c_str(), 0700);
     const std::string before = testing::read_file(fixture.data_file);
     const std::string chat_before = testing::read_file(chat_file);

@@ -12,7 +12,7 @@ namespace {
 using testing::TempFolder;
 
 void type(App& app, const std::string& text) {
-    app.editing = true;
+    app.pages.chat.editing = true;
     handle_key(app, KeyEvent::paste(text));
     handle_key(app, KeyEvent::named(KeyKind::Enter));
 }

@@ -64,9 +64,9 @@ TEST(ChatDetailsForm, SavingStoresTheDetailsAndTheChoice) {
     EXPECT_EQ(chat.server, "lab");
     EXPECT_EQ(chat.model, "qwen");
     EXPECT_EQ(chat.system_prompt, "Be brief.");
-    EXPECT_EQ(app.data.active_server, "lab");  // a chat moving to another server makes it active
+    EXPECT_EQ(app.stored.data.active_server, "lab");  // a chat moving to another server makes it active
     // The chat had messages, so it was written.
-    const Result<Chat> saved = app.chats.load(chat.id, "2026-01-01T00:00:00");
+    const Result<Chat> saved = app.stored.chats.load(chat.id, "2026-01-01T00:00:00");
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->title, chat.title);
 }
@@ -101,7 +101,7 @@ TEST(ChatDetailsForm, AChatClosedMeanwhileIsLeftAlone) {
     app.overlay.layer = overlay;
     press(app, "C-s");
     EXPECT_FALSE(app.overlay.open());
-    for (const OpenChat& open : app.open_chats) EXPECT_NE(open.chat.title, "Renamed");
+    for (const OpenChat& open : app.open.list) EXPECT_NE(open.chat.title, "Renamed");
 }
 
 TEST(NewChatForm, OpensATabOnTheChosenServerAndModel) {
@@ -111,15 +111,15 @@ TEST(NewChatForm, OpensATabOnTheChosenServerAndModel) {
     EXPECT_EQ(form_of(app).title, "New chat");
     EXPECT_EQ(form_of(app).chosen("server"), 0);  // the active server
     press(app, "C-s");
-    ASSERT_EQ(app.open_chats.size(), 2u);
-    EXPECT_EQ(app.current_chat, 1u);
+    ASSERT_EQ(app.open.list.size(), 2u);
+    EXPECT_EQ(app.open.index, 1u);
     EXPECT_EQ(app.current().chat.server, "local");
     EXPECT_EQ(app.current().chat.model, "llama3");  // empty: the server's default
-    EXPECT_TRUE(app.editing);
+    EXPECT_TRUE(app.pages.chat.editing);
     EXPECT_EQ(status_text(app), "");
 
     press(app, "Esc N Right Tab text:phi C-s");
-    ASSERT_EQ(app.open_chats.size(), 3u);
+    ASSERT_EQ(app.open.list.size(), 3u);
     EXPECT_EQ(app.current().chat.server, "lab");
     EXPECT_EQ(app.current().chat.model, "phi");
 }
@@ -134,10 +134,10 @@ TEST(CloneChatForm, WritesACopyWithItsMessagesAndHighlightsIt) {
     EXPECT_EQ(form.text("model"), "llama3");
     press(app, "C-s");
     EXPECT_EQ(status_text(app), "Cloned as \"Copy of Apple pie\".");
-    ASSERT_EQ(app.chat_list.size(), 4u);
+    ASSERT_EQ(app.stored.chat_list.size(), 4u);
     const std::string id = *highlighted_key(sessions_table(app), page_table_state(app, Page::Sessions));
     EXPECT_NE(id, "c1");
-    const Result<Chat> copy = app.chats.load(id, "2026-01-01T00:00:00");
+    const Result<Chat> copy = app.stored.chats.load(id, "2026-01-01T00:00:00");
     ASSERT_TRUE(copy);
     EXPECT_EQ(copy->title, "Copy of Apple pie");
     EXPECT_EQ(copy->messages.size(), 2u);
@@ -149,7 +149,7 @@ TEST(CloneChatForm, AnUnreadableChatOpensNoForm) {
     PagesFixture fixture;
     testing::write_file(fixture.chat_file("c1"), "{ broken");
     App app = fixture.build();
-    app.chat_list.insert(app.chat_list.begin(), ChatSummary{"c1", "Apple pie", "", "2026-03-03T00:00:00", {}, {}, 2});
+    app.stored.chat_list.insert(app.stored.chat_list.begin(), ChatSummary{"c1", "Apple pie", "", "2026-03-03T00:00:00", {}, {}, 2});
     press(app, "2 c");
     EXPECT_FALSE(app.overlay.open());
     EXPECT_TRUE(status_text(app).starts_with("Could not read that chat: "));

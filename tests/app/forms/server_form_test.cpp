@@ -57,7 +57,7 @@ TEST(ServerForm, AddingSavesTheServerAtOnceAndPrivately) {
     EXPECT_EQ(added.id.size(), 8u);
     EXPECT_EQ(testing::mode_of(fixture.data_file), 0600);
     // The new server is the highlighted row and is asked for its models at once.
-    EXPECT_EQ(highlighted_key(servers_table(app), app.servers_table), added.id);
+    EXPECT_EQ(highlighted_key(servers_table(app), app.pages.servers.table), added.id);
     EXPECT_TRUE(app.servers.at(added.id).busy);
 }
 
@@ -119,7 +119,7 @@ TEST(ServerForm, CancellingLeavesTheDataFileByteForByte) {
         }
         EXPECT_FALSE(app.overlay.open());
         EXPECT_EQ(testing::read_file(fixture.data_file), before);
-        EXPECT_EQ(app.data.servers.size(), 2u);
+        EXPECT_EQ(app.stored.data.servers.size(), 2u);
     }
 }
 

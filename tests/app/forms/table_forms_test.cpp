@@ -73,8 +73,8 @@ TEST(TablePrompts, TypingASearchNeverReachesThePageKeys) {
     App app = fixture.build();
     // Every letter of this search is also a Sessions page key (a and n start chats, d deletes).
     press(app, "2 / text:and Esc");
-    EXPECT_EQ(app.page, Page::Sessions);
-    EXPECT_EQ(app.open_chats.size(), 1u);
+    EXPECT_EQ(app.pages.shown, Page::Sessions);
+    EXPECT_EQ(app.open.list.size(), 1u);
     EXPECT_FALSE(app.overlay.open());
 }
 

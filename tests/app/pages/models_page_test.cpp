@@ -47,7 +47,7 @@ TEST(ModelsRows, ListedThenTypedByHandThenTheDefault) {
     EXPECT_EQ(defaults.rows[2].cells, (std::vector<std::string>{"*", "llama3", "this chat, server default"}));
 
     // Another server's view marks nothing as the chat's.
-    app.models_view = "lab";
+    app.pages.models.view = "lab";
     EXPECT_TRUE(models_table(app).rows.empty());
 }
 
@@ -93,7 +93,7 @@ TEST(ModelsKeys, UsingAndDefaultingAreSaved) {
     EXPECT_EQ(models_table(app).rows[1].cells[0], "*");
 
     press(app, "D");
-    EXPECT_EQ(app.data.servers[0].model, "mistral");
+    EXPECT_EQ(app.stored.data.servers[0].model, "mistral");
     EXPECT_NE(testing::read_file(fixture.data_file).find("\"model\": \"mistral\""), std::string::npos);
     // llama3 is no longer anyone's: its row is gone.
     EXPECT_EQ(models_table(app).rows.size(), 2u);
@@ -151,9 +151,9 @@ TEST(ModelLists, TheViewFollowsTheChatUntilOneIsChosen) {
     App app = fixture.build();
     app.current().chat.server = "lab";
     EXPECT_EQ(models_view_server(app)->id, "lab");
-    app.models_view = "local";
+    app.pages.models.view = "local";
     EXPECT_EQ(models_view_server(app)->id, "local");
-    app.models_view = "gone";
+    app.pages.models.view = "gone";
     app.current().chat.server = "gone";
     EXPECT_EQ(models_view_server(app)->id, "local");  // the active server
 }

@@ -49,7 +49,7 @@ TEST(ServersKeys, RefusalsAndKeysWithoutARow) {
     for (const Case& c : cases) {
         PagesFixture fixture;
         App app = fixture.build();
-        if (c.hide_rows) app.servers_table.query_text = "nothing like it";
+        if (c.hide_rows) app.pages.servers.table.query_text = "nothing like it";
         const std::size_t requests = app.outbox.waiting<ModelListRequest>().size();
         press(app, c.keys);
         if (c.keys == "3 Esc") {
@@ -59,7 +59,7 @@ TEST(ServersKeys, RefusalsAndKeysWithoutARow) {
         EXPECT_EQ(status_text(app), c.status) << c.keys;
         EXPECT_FALSE(app.overlay.open()) << c.keys;
         EXPECT_EQ(app.outbox.waiting<ModelListRequest>().size(), requests) << c.keys;
-        EXPECT_EQ(app.open_chats.size(), 1u) << c.keys;
+        EXPECT_EQ(app.open.list.size(), 1u) << c.keys;
     }
 }
 
@@ -82,7 +82,7 @@ TEST(ServersKeys, UseMakesTheChatUseTheServerAndItsDefaultModel) {
     EXPECT_EQ(status_text(app), "This chat now uses Lab box.");
     EXPECT_EQ(app.current().chat.server, "lab");
     EXPECT_FALSE(app.current().chat.model);
-    EXPECT_EQ(app.data.active_server, "lab");
+    EXPECT_EQ(app.stored.data.active_server, "lab");
     EXPECT_NE(testing::read_file(fixture.data_file).find("\"active_server\": \"lab\""), std::string::npos);
     EXPECT_EQ(testing::mode_of(fixture.chat_file(app.current().chat.id)), 0600);
     ASSERT_FALSE(app.outbox.waiting<ModelListRequest>().empty());
@@ -91,12 +91,12 @@ TEST(ServersKeys, UseMakesTheChatUseTheServerAndItsDefaultModel) {
     press(app, "k u");
     EXPECT_EQ(status_text(app), "This chat now uses Local Ollama (llama3).");
     EXPECT_EQ(app.current().chat.model, "llama3");
-    EXPECT_EQ(app.data.active_server, "local");
+    EXPECT_EQ(app.stored.data.active_server, "local");
 
     // Choosing the server the chat already names leaves the active server alone.
-    app.data.active_server = "lab";
+    app.stored.data.active_server = "lab";
     press(app, "u");
-    EXPECT_EQ(app.data.active_server, "lab");
+    EXPECT_EQ(app.stored.data.active_server, "lab");
 }
 
 TEST(ServersKeys, NewChatOnAServer) {
@@ -104,22 +104,22 @@ TEST(ServersKeys, NewChatOnAServer) {
     App app = fixture.build();
     press(app, "3 n");
     EXPECT_EQ(status_text(app), "New chat on Local Ollama.");
-    ASSERT_EQ(app.open_chats.size(), 2u);
-    EXPECT_EQ(app.current_chat, 1u);
+    ASSERT_EQ(app.open.list.size(), 2u);
+    EXPECT_EQ(app.open.index, 1u);
     EXPECT_EQ(app.current().chat.server, "local");
     EXPECT_EQ(app.current().chat.model, "llama3");
-    EXPECT_TRUE(app.editing);
-    EXPECT_EQ(app.page, Page::Chat);
+    EXPECT_TRUE(app.pages.chat.editing);
+    EXPECT_EQ(app.pages.shown, Page::Chat);
 
     press(app, "Esc 3 j n");
     EXPECT_EQ(app.current().chat.server, "lab");
     EXPECT_FALSE(app.current().chat.model);  // its default model is blank
 
-    while (app.open_chats.size() < 9) add_open_chat(app, new_chat("2026-01-01T00:00:00"));
+    while (app.open.list.size() < 9) add_open_chat(app, new_chat("2026-01-01T00:00:00"));
     press(app, "Esc 3 n");
     EXPECT_EQ(status_text(app), "9 chats are open; close one first (d).");
     EXPECT_EQ(app.status->kind, StatusKind::Problem);
-    EXPECT_EQ(app.open_chats.size(), 9u);
+    EXPECT_EQ(app.open.list.size(), 9u);
 }
 
 TEST(ServersKeys, RefreshAsksAgainEvenWhileAListIsComing) {
@@ -137,7 +137,7 @@ TEST(ServersKeys, RefreshAsksAgainEvenWhileAListIsComing) {
 TEST(DeletingServers, TheOnlyServerIsRefused) {
     PagesFixture fixture;
     App app = fixture.build();
-    app.data.servers.pop_back();
+    app.stored.data.servers.pop_back();
     press(app, "3 d");
     EXPECT_EQ(status_text(app), "This is the only server; add another before deleting it.");
     EXPECT_EQ(app.status->kind, StatusKind::Problem);
@@ -156,8 +156,8 @@ TEST(DeletingServers, TheActiveServerGivesWayToTheFirstRemaining) {
     press(app, "Esc g Delete Enter");  // the active one this time
     EXPECT_EQ(status_text(app), "Server deleted.");
     EXPECT_EQ(app.status->kind, StatusKind::Done);
-    ASSERT_EQ(app.data.servers.size(), 1u);
-    EXPECT_EQ(app.data.active_server, "lab");
+    ASSERT_EQ(app.stored.data.servers.size(), 1u);
+    EXPECT_EQ(app.stored.data.active_server, "lab");
     EXPECT_EQ(app.servers.count("local"), 0u);
     EXPECT_EQ(servers_table(app).rows[0].cells[0], "*");
     EXPECT_EQ(testing::read_file(fixture.data_file).find("Local Ollama"), std::string::npos);
@@ -176,8 +176,8 @@ TEST(DeletingServers, TheHighlightStaysOnARow) {
         {"id": "c", "name": "C", "url": "http://127.0.0.1:3"}], "active_server": "b"})");
     App app = fixture.build(false);
     press(app, "3 G d y");
-    EXPECT_EQ(app.servers_table.highlight, 1);
-    EXPECT_EQ(app.data.active_server, "b");
+    EXPECT_EQ(app.pages.servers.table.highlight, 1);
+    EXPECT_EQ(app.stored.data.active_server, "b");
     // Not live: the data file is left as it was.
     EXPECT_NE(testing::read_file(fixture.data_file).find("\"c\""), std::string::npos);
 }

@@ -37,9 +37,9 @@ TEST(SessionsRows, CellsViewsAndMarks) {
     app.current().reply.reset();
 
     // A server's view shows only its chats; a view of a deleted server falls back to All.
-    app.sessions_view = "lab";
+    app.pages.sessions.view = "lab";
     EXPECT_EQ(column(sessions_table(app), 1), (std::vector<std::string>{"banana"}));
-    app.sessions_view = "gone";
+    app.pages.sessions.view = "gone";
     EXPECT_EQ(sessions_table(app).rows.size(), 3u);
 }
 
@@ -83,13 +83,13 @@ TEST(SessionsKeys, KeysWithAndWithoutARow) {
         PagesFixture fixture;
         App app = fixture.build();
         // The lab server's view ("v v") holds no chat.
-        std::erase_if(app.chat_list, [](const ChatSummary& chat) { return chat.server == "lab"; });
+        std::erase_if(app.stored.chat_list, [](const ChatSummary& chat) { return chat.server == "lab"; });
         press(app, c.keys);
         EXPECT_EQ(status_text(app), c.status) << c.keys;
         if (app.status) {
             EXPECT_EQ(app.status->kind, c.kind) << c.keys;
         }
-        EXPECT_EQ(app.page, c.page) << c.keys;
+        EXPECT_EQ(app.pages.shown, c.page) << c.keys;
         EXPECT_FALSE(app.overlay.open()) << c.keys;
     }
 }
@@ -98,12 +98,12 @@ TEST(SessionsKeys, EnterOpensTheHighlightedChatOnce) {
     PagesFixture fixture;
     App app = fixture.build();
     press(app, "2 j Enter");
-    ASSERT_EQ(app.open_chats.size(), 2u);
+    ASSERT_EQ(app.open.list.size(), 2u);
     EXPECT_EQ(app.current().chat.id, "c2");
-    EXPECT_EQ(app.data.last_session, "c2");
+    EXPECT_EQ(app.stored.data.last_session, "c2");
     press(app, "2 Enter");  // the highlight stayed; the tab is reused
-    EXPECT_EQ(app.open_chats.size(), 2u);
-    EXPECT_EQ(app.page, Page::Chat);
+    EXPECT_EQ(app.open.list.size(), 2u);
+    EXPECT_EQ(app.pages.shown, Page::Chat);
 }
 
 TEST(SessionsKeys, NewChatOpensATabOnceTheCurrentOneIsUsed) {
@@ -112,17 +112,17 @@ TEST(SessionsKeys, NewChatOpensATabOnceTheCurrentOneIsUsed) {
     push(app.current().chat, Role::User, "hi", "2026-03-03T00:00:00");
     press(app, "2 n");
     EXPECT_EQ(status_text(app), "New chat. It uses the active server; press m to choose another server or model.");
-    EXPECT_EQ(app.open_chats.size(), 2u);
-    EXPECT_EQ(app.current_chat, 1u);
-    EXPECT_TRUE(app.editing);
-    EXPECT_EQ(app.page, Page::Chat);
+    EXPECT_EQ(app.open.list.size(), 2u);
+    EXPECT_EQ(app.open.index, 1u);
+    EXPECT_TRUE(app.pages.chat.editing);
+    EXPECT_EQ(app.pages.shown, Page::Chat);
 
-    for (std::size_t i = app.open_chats.size(); i < 9; ++i) add_open_chat(app, testing::saved_chat("t" + std::to_string(i), "2026-01-01T00:00:00"));
-    app.current_chat = 8;
+    for (std::size_t i = app.open.list.size(); i < 9; ++i) add_open_chat(app, testing::saved_chat("t" + std::to_string(i), "2026-01-01T00:00:00"));
+    app.open.index = 8;
     press(app, "Esc 2 a");
     EXPECT_EQ(status_text(app), "9 chats are open; close one first (d).");
     EXPECT_EQ(app.status->kind, StatusKind::Problem);
-    EXPECT_EQ(app.open_chats.size(), 9u);
+    EXPECT_EQ(app.open.list.size(), 9u);
 }
 
 TEST(SessionsKeys, SpaceReadsAChatWithoutOpeningIt) {
@@ -133,7 +133,7 @@ TEST(SessionsKeys, SpaceReadsAChatWithoutOpeningIt) {
     ASSERT_TRUE(view);
     EXPECT_EQ(view->title, "banana");
     EXPECT_EQ(view->lines.at(0), "Server: Lab box");
-    EXPECT_EQ(app.open_chats.size(), 1u);
+    EXPECT_EQ(app.open.list.size(), 1u);
     press(app, "Esc");
 
     testing::write_file(fixture.chat_file("c3"), "{\"title\": 1}");
@@ -160,13 +160,13 @@ TEST(DeletingChats, AskFirstThenRemoveTheFileAndTheTab) {
     EXPECT_EQ(status_text(app), "Chat deleted.");
     EXPECT_EQ(app.status->kind, StatusKind::Done);
     EXPECT_EQ(testing::mode_of(fixture.chat_file("c2")), -1);
-    ASSERT_EQ(app.open_chats.size(), 1u);
+    ASSERT_EQ(app.open.list.size(), 1u);
     EXPECT_NE(app.current().chat.id, "c2");
-    EXPECT_EQ(app.chat_list.size(), 2u);
-    EXPECT_FALSE(app.data.last_session);
+    EXPECT_EQ(app.stored.chat_list.size(), 2u);
+    EXPECT_FALSE(app.stored.data.last_session);
     EXPECT_EQ(testing::read_file(fixture.data_file).find("\"c2\""), std::string::npos);
     EXPECT_NE(testing::read_file(fixture.data_file).find("\"last_session\": null"), std::string::npos);
-    EXPECT_EQ(app.page, Page::Sessions);
+    EXPECT_EQ(app.pages.shown, Page::Sessions);
 }
 
 TEST(DeletingChats, TheOnlyTabIsReplacedAndAnArrivingReplyStopped) {
@@ -174,15 +174,15 @@ TEST(DeletingChats, TheOnlyTabIsReplacedAndAnArrivingReplyStopped) {
     App app = fixture.build();
     open_saved_chat(app, "c1");
     remove_open_chat(app, 0);
-    ASSERT_EQ(app.open_chats.size(), 1u);
+    ASSERT_EQ(app.open.list.size(), 1u);
     app.current().reply.emplace();
     app.current().reply->text = "partial";
     press(app, "2 d y");
-    ASSERT_EQ(app.open_chats.size(), 1u);
+    ASSERT_EQ(app.open.list.size(), 1u);
     EXPECT_EQ(app.current().chat.title, "New chat");
     // The stop kept the partial reply and saved it; the delete came after.
     EXPECT_EQ(testing::mode_of(fixture.chat_file("c1")), -1);
-    EXPECT_FALSE(app.data.last_session);
+    EXPECT_FALSE(app.stored.data.last_session);
     EXPECT_EQ(status_text(app), "Chat deleted.");
 }
 
@@ -192,9 +192,9 @@ TEST(DeletingChats, NothingIsWrittenInARunThatIsNotLive) {
     press(app, "2 d y");
     EXPECT_EQ(status_text(app), "Chat deleted.");
     EXPECT_EQ(testing::mode_of(fixture.chat_file("c1")), 0600);
-    EXPECT_EQ(app.chat_list.size(), 2u);  // gone for the rest of the run
-    EXPECT_EQ(app.chat_list.front().id, "c2");
-    EXPECT_TRUE(app.save_failures.empty());
+    EXPECT_EQ(app.stored.chat_list.size(), 2u);  // gone for the rest of the run
+    EXPECT_EQ(app.stored.chat_list.front().id, "c2");
+    EXPECT_TRUE(app.stored.save_failures.empty());
     EXPECT_EQ(testing::read_file(fixture.data_file), testing::kTwoServers);
 }
 
@@ -207,7 +207,7 @@ TEST(DeletingChats, AFileThatCannotBeRemovedIsAFailedSave) {
     testing::write_file(fixture.chat_file("c1") + "/keep", "");
     press(app, "2 d y");
     EXPECT_EQ(status_text(app), "");
-    const std::optional<SaveFailures::Entry> failure = app.save_failures.first();
+    const std::optional<SaveFailures::Entry> failure = app.stored.save_failures.first();
     ASSERT_TRUE(failure);
     EXPECT_EQ(failure->kind, "chat");
     EXPECT_EQ(failure->message.rfind("cannot delete the chat file: ", 0), 0u) << failure->message;

@@ -35,9 +35,9 @@ TEST(SettingsPageKeys, MoveWithinTheFourteenRows) {
         {"G wheelup:50,10", 10}, {"wheelup:50,10", 0}, {"w", 0},
     };
     for (const Case& c : cases) {
-        app.settings_highlight = 0;
+        app.pages.settings.highlight = 0;
         press(app, c.keys);
-        EXPECT_EQ(app.settings_highlight, c.row) << c.keys;
+        EXPECT_EQ(app.pages.settings.highlight, c.row) << c.keys;
         EXPECT_FALSE(app.overlay.open()) << c.keys;
         EXPECT_EQ(status_text(app), "") << c.keys;
     }
@@ -51,7 +51,7 @@ TEST(SettingsPageKeys, EnterSpaceAndEOpenTheRowsMenuOrForm) {
         ASSERT_NE(menu(app), nullptr) << key;
         EXPECT_EQ(menu(app)->title, "Clock");
         press(app, "Esc");
-        EXPECT_EQ(app.settings_highlight, 1);  // closing returns to the same row
+        EXPECT_EQ(app.pages.settings.highlight, 1);  // closing returns to the same row
     }
     press(app, "j j j j j j Enter");
     ASSERT_NE(form(app), nullptr);
@@ -76,7 +76,7 @@ TEST(SettingsPageKeys, AClickHighlightsAndASecondClickEdits) {
     Screen screen(100, 32);
     make_frame(app, screen);
     const auto row_target = [&](int row) -> std::optional<ClickTarget> {
-        for (const ClickTarget& target : app.click_targets) {
+        for (const ClickTarget& target : app.loop.click_targets) {
             const auto* list_row = std::get_if<ClickListRow>(&target.action);
             if (list_row && list_row->row == row) return target;
         }
@@ -87,7 +87,7 @@ TEST(SettingsPageKeys, AClickHighlightsAndASecondClickEdits) {
     // Key scripts count columns and rows from 1.
     const std::string click = "click:" + std::to_string(mouse->column + 4) + "," + std::to_string(mouse->row + 1);
     press(app, click);
-    EXPECT_EQ(app.settings_highlight, 5);
+    EXPECT_EQ(app.pages.settings.highlight, 5);
     EXPECT_FALSE(app.overlay.open());
     press(app, click);
     ASSERT_NE(menu(app), nullptr);
@@ -97,7 +97,7 @@ TEST(SettingsPageKeys, AClickHighlightsAndASecondClickEdits) {
 TEST(SettingsColors, MovingPreviewsAndEscPutsTheOldLookBack) {
     AppFixture fixture;
     App app = settings_app(fixture);
-    app.screen.look = 4;
+    app.stored.screen.look = 4;
     press(app, "Enter");
     ASSERT_NE(menu(app), nullptr);
     EXPECT_EQ(menu(app)->highlight, 4);
@@ -113,31 +113,31 @@ TEST(SettingsColors, MovingPreviewsAndEscPutsTheOldLookBack) {
     EXPECT_NE(seen[1], seen[2]);
     press(app, "Esc");
     EXPECT_EQ(effective_look(app), 4);
-    EXPECT_EQ(app.screen.look, 4);
-    EXPECT_FALSE(std::filesystem::exists(app.paths.settings_file));  // nothing changed, nothing written
+    EXPECT_EQ(app.stored.screen.look, 4);
+    EXPECT_FALSE(std::filesystem::exists(app.run.paths.settings_file));  // nothing changed, nothing written
 }
 
 TEST(SettingsColors, TakingALookForgetsTheRunLook) {
     AppFixture fixture;
     App app = settings_app(fixture);
-    app.run_look = 11;  // as -c green gives
+    app.looks.run = 11;  // as -c green gives
     EXPECT_EQ(effective_look(app), 11);
     press(app, "Enter G Enter");
     EXPECT_FALSE(app.overlay.open());
-    EXPECT_EQ(app.screen.look, 14);
-    EXPECT_FALSE(app.run_look.has_value());
-    EXPECT_FALSE(app.preview_look.has_value());
+    EXPECT_EQ(app.stored.screen.look, 14);
+    EXPECT_FALSE(app.looks.run.has_value());
+    EXPECT_FALSE(app.looks.preview.has_value());
     EXPECT_EQ(effective_look(app), 14);
     EXPECT_EQ(status_text(app), "");  // taking an entry says nothing
-    EXPECT_EQ(read_screen_settings(app.paths.settings_file).settings.look, 14);
+    EXPECT_EQ(read_screen_settings(app.run.paths.settings_file).settings.look, 14);
 }
 
 TEST(SettingsColors, NoPreviewWhileNoColorIsSet) {
     AppFixture fixture;
     App app = settings_app(fixture);
-    app.caps.no_colour = true;
+    app.run.caps.no_colour = true;
     press(app, "Enter j j");
-    EXPECT_FALSE(app.preview_look.has_value());
+    EXPECT_FALSE(app.looks.preview.has_value());
     EXPECT_EQ(effective_look(app), 10);
 }
 
@@ -155,15 +155,15 @@ TEST(SettingsSplash, SheepAndClassicShowThePictureOnceOffDoesNot) {
     for (const Case& c : cases) {
         AppFixture fixture;
         App app = settings_app(fixture);
-        app.screen.splash = SplashStyle::Off;
+        app.stored.screen.splash = SplashStyle::Off;
         press(app, c.keys);
-        EXPECT_EQ(app.screen.splash, c.stored) << c.keys;
-        EXPECT_EQ(app.splash_preview, c.preview) << c.keys;
-        EXPECT_EQ(read_screen_settings(app.paths.settings_file).settings.splash, c.stored) << c.keys;
+        EXPECT_EQ(app.stored.screen.splash, c.stored) << c.keys;
+        EXPECT_EQ(app.loop.splash_preview, c.preview) << c.keys;
+        EXPECT_EQ(read_screen_settings(app.run.paths.settings_file).settings.splash, c.stored) << c.keys;
         // The next key only ends the picture.
         press(app, "j");
-        EXPECT_FALSE(app.splash_preview);
-        EXPECT_EQ(app.settings_highlight, c.preview ? 2 : 3) << c.keys;
+        EXPECT_FALSE(app.loop.splash_preview);
+        EXPECT_EQ(app.pages.settings.highlight, c.preview ? 2 : 3) << c.keys;
     }
 }
 
@@ -172,10 +172,10 @@ TEST(SettingsStartPage, TheNextStartOpensOnThePageUnlessMinusPSaysOtherwise) {
     {
         App app = settings_app(fixture);
         press(app, "j j j Enter g j j j Enter");  // Chat, Sessions, Servers, Models
-        EXPECT_EQ(app.screen.start, Page::Models);
+        EXPECT_EQ(app.stored.screen.start, Page::Models);
     }
-    EXPECT_EQ(fixture.build().page, Page::Models);
-    EXPECT_EQ(fixture.build(true, StartPageChoice{Page::Servers}).page, Page::Servers);
+    EXPECT_EQ(fixture.build().pages.shown, Page::Models);
+    EXPECT_EQ(fixture.build(true, StartPageChoice{Page::Servers}).pages.shown, Page::Servers);
 }
 
 TEST(SettingsFiles, EachMenuChangeIsFoundInItsFile) {
@@ -185,17 +185,17 @@ TEST(SettingsFiles, EachMenuChangeIsFoundInItsFile) {
     press(app, "j Enter G Enter j j j Enter G Enter j Enter G Enter j Enter j Enter");
     press(app, "G k Enter G Enter");
     EXPECT_FALSE(app.overlay.open());
-    const ScreenSettings saved = read_screen_settings(app.paths.settings_file).settings;
+    const ScreenSettings saved = read_screen_settings(app.run.paths.settings_file).settings;
     EXPECT_EQ(saved.clock, ClockStyle::H24);
     EXPECT_FALSE(saved.sidebar);
     EXPECT_FALSE(saved.mouse);
     EXPECT_EQ(saved.notify, ReplyAlert::Marker);
-    EXPECT_EQ(saved, app.screen);
+    EXPECT_EQ(saved, app.stored.screen);
     const std::string data_file = testing::read_file(fixture.data_file);
     EXPECT_NE(data_file.find("\"stream\": false"), std::string::npos) << data_file;
     // Mouse Off drops mouse events from now on.
     press(app, "wheeldown:50,10");
-    EXPECT_EQ(app.settings_highlight, 12);
+    EXPECT_EQ(app.pages.settings.highlight, 12);
 }
 
 TEST(SettingsForms, RefusalsStayOnTheFieldAndAcceptedValuesAreSaved) {
@@ -214,7 +214,7 @@ TEST(SettingsForms, RefusalsStayOnTheFieldAndAcceptedValuesAreSaved) {
         {11, "1", "Type a number of seconds from 5 to 86400."},
     };
     for (const Case& c : refused) {
-        app.settings_highlight = c.row;
+        app.pages.settings.highlight = c.row;
         press(app, "Enter text:" + c.typed + " C-s");
         ASSERT_NE(form(app), nullptr) << c.typed;
         EXPECT_EQ(form(app)->form.error, c.refusal);
@@ -226,12 +226,12 @@ TEST(SettingsForms, RefusalsStayOnTheFieldAndAcceptedValuesAreSaved) {
     const std::vector<std::pair<int, std::string>> accepted = {
         {7, "1.25"}, {8, "0.9"}, {9, "0"}, {10, "0"}, {11, "300"}, {13, "\\s\\sAnswer\\sin\\sFrench.\\s\\s"}};
     for (const auto& [row, typed] : accepted) {
-        app.settings_highlight = row;
+        app.pages.settings.highlight = row;
         press(app, "Enter text:" + typed + " C-s");
         EXPECT_FALSE(app.overlay.open()) << typed;
         EXPECT_EQ(status_text(app), "Saved.");
         EXPECT_EQ(app.status->kind, StatusKind::Done);
-        EXPECT_EQ(app.settings_highlight, row);
+        EXPECT_EQ(app.pages.settings.highlight, row);
     }
     const std::string saved = testing::read_file(fixture.data_file);
     for (const std::string member : {"\"temperature\": 1.25", "\"top_p\": 0.9", "\"max_tokens\": 0",
@@ -246,10 +246,10 @@ TEST(SettingsForms, TheSetCommandClampsWhereTheFormRefuses) {
     App app = settings_app(fixture);
     press(app, "j j j j j j j Enter text:2.5 C-s");
     ASSERT_NE(form(app), nullptr);
-    EXPECT_EQ(app.data.temperature, 0.7);
+    EXPECT_EQ(app.stored.data.temperature, 0.7);
     press(app, "Esc");
     set_command(app, "temperature 2.5");
-    EXPECT_EQ(app.data.temperature, 2.0);
+    EXPECT_EQ(app.stored.data.temperature, 2.0);
 }
 
 }  // namespace

@@ -124,18 +124,18 @@ TEST(SummaryCount, EnteringThePageOrPressingRAsksAndOnlyTheLatestCountIsShown) {
     EXPECT_GT(second.count_number, first.count_number);
 
     apply_summary_counted(app, first);  // overtaken by the second
-    EXPECT_FALSE(app.summary.figures);
+    EXPECT_FALSE(app.pages.summary.figures);
     EXPECT_EQ(described(summary_rows(app)), std::vector<std::string>{"- Counting…"});
     apply_summary_counted(app, second);
-    ASSERT_TRUE(app.summary.figures);
-    EXPECT_EQ(app.summary.figures->saved, 3u);
-    EXPECT_EQ(app.summary.figures->replies, 8u);
+    ASSERT_TRUE(app.pages.summary.figures);
+    EXPECT_EQ(app.pages.summary.figures->saved, 3u);
+    EXPECT_EQ(app.pages.summary.figures->replies, 8u);
     // The fixture's replies name no server or model (only their chats do).
-    EXPECT_EQ(app.summary.figures->by_model, (std::vector<TallyEntry>{{kNotRecorded, 8, 3}}));
+    EXPECT_EQ(app.pages.summary.figures->by_model, (std::vector<TallyEntry>{{kNotRecorded, 8, 3}}));
 
     // A later count keeps the figures on screen until it arrives.
     testing::press(app, "R");
-    EXPECT_TRUE(app.summary.figures);
+    EXPECT_TRUE(app.pages.summary.figures);
 }
 
 TEST(SummaryCount, StartingOnTheSummaryPageCounts) {
@@ -151,12 +151,12 @@ TEST(SummaryCount, OpenTabsAreReadWhenTheFiguresArrive) {
     add_open_chat(app, new_chat("2026-01-01T00:00:00"));
     go_to_page(app, Page::Summary);
     const SummaryCounted counted = answer(app);
-    app.open_chats[1].unread = true;
+    app.open.list[1].unread = true;
     apply_summary_counted(app, counted);
-    ASSERT_TRUE(app.summary.figures);
-    EXPECT_EQ(app.summary.figures->open, 3u);
-    EXPECT_EQ(app.summary.figures->unread, 1u);
-    EXPECT_EQ(app.summary.figures->replying, 0u);
+    ASSERT_TRUE(app.pages.summary.figures);
+    EXPECT_EQ(app.pages.summary.figures->open, 3u);
+    EXPECT_EQ(app.pages.summary.figures->unread, 1u);
+    EXPECT_EQ(app.pages.summary.figures->replying, 0u);
 }
 
 }  // namespace

@@ -14,16 +14,16 @@ using testing::status_text;
 
 std::string drawn(App& app, int width, int height) {
     Screen screen(width, height);
-    app.click_targets.clear();
+    app.loop.click_targets.clear();
     prepare_table_page_content(app, TableArea{0, 0, width, height});
-    draw_table_page_content(app, screen, TableArea{0, 0, width, height}, app.click_targets);
+    draw_table_page_content(app, screen, TableArea{0, 0, width, height}, app.loop.click_targets);
     return to_plain_text(screen);
 }
 
 // Clicks the middle of the first target that does what `wanted` says.
 template <class Action>
 void click_on(App& app, const std::function<bool(const Action&)>& wanted) {
-    for (const ClickTarget& target : app.click_targets) {
+    for (const ClickTarget& target : app.loop.click_targets) {
         const Action* action = std::get_if<Action>(&target.action);
         if (action && wanted(*action)) {
             handle_key(app, KeyEvent::mouse(MouseAction::Click, target.column + target.width / 2, target.row));
@@ -59,7 +59,7 @@ TEST(TablePageDrawing, SessionsWithItsViews) {
 TEST(TablePageDrawing, EmptyTablesSayWhy) {
     PagesFixture fixture;
     App app = fixture.build();
-    std::erase_if(app.chat_list, [](const ChatSummary& chat) { return chat.server == "lab"; });
+    std::erase_if(app.stored.chat_list, [](const ChatSummary& chat) { return chat.server == "lab"; });
     press(app, "2 v v");
     EXPECT_EQ(drawn(app, 60, 5),
               " All   Local Ollama   Lab box                    v next view\n"
@@ -69,7 +69,7 @@ TEST(TablePageDrawing, EmptyTablesSayWhy) {
               "  There are no saved chats yet. Press a to start one.\n");
 
     press(app, "v");
-    app.sessions_tables[""].query_text = "zzz";
+    app.pages.sessions.tables[""].query_text = "zzz";
     EXPECT_NE(drawn(app, 60, 5).find("  No chats match. Press Esc to clear the search.\n"), std::string::npos);
     EXPECT_EQ(table_page_line(app).text, "Search \"zzz\" in every column   0 of 2 chats   Esc clears");
     EXPECT_EQ(table_page_line(app).role, StyleRole::Info);
@@ -116,9 +116,9 @@ TEST(TablePageClicks, HeadingsRowsViewsAndTheWheel) {
     drawn(app, 90, 7);  // Msgs ascending: Apple pie (2), Cherry (4), banana (10)
     click_on<ClickTableRow>(app, [](const ClickTableRow& c) { return c.row == 2; });
     EXPECT_EQ(page_table_state(app, Page::Sessions).highlight, 2);
-    EXPECT_EQ(app.page, Page::Sessions);
+    EXPECT_EQ(app.pages.shown, Page::Sessions);
     click_on<ClickTableRow>(app, [](const ClickTableRow& c) { return c.row == 2; });  // acts as Enter
-    EXPECT_EQ(app.page, Page::Chat);
+    EXPECT_EQ(app.pages.shown, Page::Chat);
     EXPECT_EQ(app.current().chat.id, "c2");
 
     press(app, "2");
@@ -127,10 +127,10 @@ TEST(TablePageClicks, HeadingsRowsViewsAndTheWheel) {
 
     drawn(app, 90, 7);
     click_on<ClickGoToView>(app, [](const ClickGoToView& c) { return c.view == "lab"; });
-    EXPECT_EQ(app.sessions_view, "lab");
+    EXPECT_EQ(app.pages.sessions.view, "lab");
     drawn(app, 90, 7);
     click_on<ClickReplayKey>(app, [](const ClickReplayKey&) { return true; });  // "v next view"
-    EXPECT_EQ(app.sessions_view, "");
+    EXPECT_EQ(app.pages.sessions.view, "");
 }
 
 }  // namespace
