@@ -46,7 +46,7 @@ App build_app(const StartPlan& plan, LoadedData stored, const AppSetup& setup) {
     }
     if (app.open.list.empty()) add_open_chat(app, new_chat(now(app.run.clock)));
     if (app.pages.shown == Page::Summary) ask_for_summary_count(app);
-    if (const Server* server = chat_server(app, app.current().chat)) ask_for_model_list(app, server->id);
+    if (const Server* server = chat_server(app.stored.data, app.current().chat)) ask_for_model_list(app, server->id);
     run_file_checks(app);
     return app;
 }

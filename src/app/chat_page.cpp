@@ -105,8 +105,8 @@ void send_message(App& app) {
     if (text.empty() && open.attachments.empty()) return;
     if (text.starts_with("//")) text = "/" + text.substr(text.find_first_not_of('/'));
 
-    const Server* server = chat_server(app, open.chat);
-    const std::string model = chat_model(app, open.chat);
+    const Server* server = chat_server(app.stored.data, open.chat);
+    const std::string model = chat_model(app.stored.data, open.chat);
     if (server == nullptr || model.empty()) {
         open.last_error = "Choose a model first: press Esc, then m for this chat's server and model.";
         set_status(app, "No model chosen for this chat. Press Esc, then m (or 4 for the Models page).",

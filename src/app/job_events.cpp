@@ -23,7 +23,7 @@ namespace {
 // page says it when the chat's server speaks the other API: its message tells what to change,
 // and every reply would fail until then.
 bool shows_model_list_failure(const App& app, const std::string& server_id, const std::string& message) {
-    const Server* chats = chat_server(app, app.current().chat);
+    const Server* chats = chat_server(app.stored.data, app.current().chat);
     const bool chat_uses_it = chats != nullptr && chats->id == server_id;
     if (app.pages.shown == Page::Models) {
         const Server* shown = models_view_server(app);
@@ -66,7 +66,7 @@ void apply_models_listed(App& app, const ModelsListed& listed) {
             save_data_file(app);
         }
     }
-    if (const Server* server = find_server(app, listed.server_id)) report_refreshed_models(app, *server, state);
+    if (const Server* server = find_server(app.stored.data, listed.server_id)) report_refreshed_models(app, *server, state);
 }
 
 }  // namespace
@@ -75,7 +75,7 @@ void start_queued_jobs(App& app, JobRunner& jobs) {
     for (JobRequest& request : app.outbox.take()) {
         std::visit(overloaded{
                        [&](ModelListRequest& list) {
-                           const Server* server = find_server(app, list.server_id);
+                           const Server* server = find_server(app.stored.data, list.server_id);
                            const auto state = app.servers.find(list.server_id);
                            // Only the latest request for a server still matters.
                            if (server == nullptr || state == app.servers.end() ||

@@ -18,12 +18,6 @@ void ask_for_models_view(App& app) {
 
 }  // namespace
 
-const Server* find_server(const App& app, const std::string& id) {
-    for (const Server& server : app.stored.data.servers) {
-        if (server.id == id) return &server;
-    }
-    return nullptr;
-}
 
 bool wants_model_list(const App& app, const std::string& server_id) {
     const auto found = app.servers.find(server_id);
@@ -35,7 +29,7 @@ void ask_for_model_list(App& app, const std::string& server_id, bool force) {
 }
 
 void start_model_list_job(App& app, const std::string& server_id) {
-    if (find_server(app, server_id) == nullptr) return;
+    if (find_server(app.stored.data, server_id) == nullptr) return;
     ServerState& state = app.servers[server_id];
     state.health = ServerHealth::Checking;
     state.busy = true;
@@ -43,31 +37,15 @@ void start_model_list_job(App& app, const std::string& server_id) {
     app.outbox.send(ModelListRequest{server_id, state.job_number});
 }
 
-const Server* chat_server(const App& app, const Chat& chat) {
-    if (chat.server) {
-        if (const Server* own = find_server(app, *chat.server)) return own;
-    }
-    if (const Server* active = find_server(app, app.stored.data.active_server)) return active;
-    return app.stored.data.servers.empty() ? nullptr : &app.stored.data.servers.front();
-}
 
-std::string chat_model(const App& app, const Chat& chat) {
-    const bool server_known = !chat.server || find_server(app, *chat.server) != nullptr;
-    if (chat.model && server_known) {
-        const std::string_view own = trim_white_space(*chat.model);
-        if (!own.empty()) return std::string(own);
-    }
-    const Server* server = chat_server(app, chat);
-    return server ? std::string(trim_white_space(server->model)) : std::string();
-}
 
 std::string sessions_view_key(const App& app) {
-    return find_server(app, app.pages.sessions.view) ? app.pages.sessions.view : std::string();
+    return find_server(app.stored.data, app.pages.sessions.view) ? app.pages.sessions.view : std::string();
 }
 
 const Server* models_view_server(const App& app) {
-    if (const Server* stored = find_server(app, app.pages.models.view)) return stored;
-    return chat_server(app, app.current().chat);
+    if (const Server* stored = find_server(app.stored.data, app.pages.models.view)) return stored;
+    return chat_server(app.stored.data, app.current().chat);
 }
 
 void go_to_page(App& app, Page page) {
@@ -93,7 +71,7 @@ void go_to_open_chat(App& app, std::size_t index) {
     app.pages.shown = Page::Chat;
     app.pages.summary.scroll = 0;
     clear_unread_of_current(app);
-    if (const Server* server = chat_server(app, app.current().chat)) ask_for_model_list(app, server->id);
+    if (const Server* server = chat_server(app.stored.data, app.current().chat)) ask_for_model_list(app, server->id);
 }
 
 std::vector<std::string> page_views(const App& app, Page page) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "store/server_choice.h"
 
 namespace kelvo {
 
@@ -47,14 +48,5 @@ void ask_for_model_list(App& app, const std::string& server_id, bool force = fal
 // queues the request in the outbox for the job system to run. Nothing happens when
 // no server has that id.
 void start_model_list_job(App& app, const std::string& server_id);
-
-const Server* find_server(const App& app, const std::string& id);
-
-// The server a chat uses: its own when that exists, else the active one, else the first.
-const Server* chat_server(const App& app, const Chat& chat);
-
-// The model a chat uses: its own (trimmed) unless it names a server that is gone, else the
-// default model of its server; empty when there is none.
-std::string chat_model(const App& app, const Chat& chat);
 
 }  // namespace kelvo

@@ -55,8 +55,8 @@ std::vector<ChatMessage> messages_to_send(const Chat& chat, const DataFile& data
 
 void start_reply(App& app, std::size_t index, bool regenerate, std::optional<std::size_t> replaces) {
     OpenChat& open = app.open.list[index];
-    const Server* server = chat_server(app, open.chat);
-    const std::string model = chat_model(app, open.chat);
+    const Server* server = chat_server(app.stored.data, open.chat);
+    const std::string model = chat_model(app.stored.data, open.chat);
     if (server == nullptr || model.empty()) {
         set_status(app, "No model chosen for this chat. Press Esc, then m (or 4 for the Models page).",
                    StatusKind::Problem);

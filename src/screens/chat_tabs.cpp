@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "app/navigation.h"
+#include "store/server_choice.h"
 #include "backend/wrong_dialect.h"
 #include "screens/aligned_text.h"
 #include "text/utf8.h"
@@ -102,7 +102,7 @@ HeaderNote chat_header_note(const App& app, const OpenChat& chat, std::chrono::s
         const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(now - chat.reply->started).count();
         return {"replying " + std::to_string(std::max<long long>(seconds, 0)) + "s  (Esc stops)", StyleRole::Speaker};
     }
-    if (const Server* server = chat_server(app, chat.chat)) {
+    if (const Server* server = chat_server(app.stored.data, chat.chat)) {
         const auto found = app.servers.find(server->id);
         if (found != app.servers.end() && found->second.health == ServerHealth::Checking) {
             return {"checking the server\u2026", StyleRole::Info};
@@ -126,8 +126,8 @@ HeaderNote chat_header_note(const App& app, const OpenChat& chat, std::chrono::s
 void draw_chat_header(const App& app, Screen& screen, int x, int row, int width,
                       std::chrono::steady_clock::time_point now, int look, const GlyphSet& glyphs) {
     const OpenChat& chat = app.current();
-    const Server* server = chat_server(app, chat.chat);
-    const std::string model = chat_model(app, chat.chat);
+    const Server* server = chat_server(app.stored.data, chat.chat);
+    const std::string model = chat_model(app.stored.data, chat.chat);
     const int right = x + width;
 
     int column = x;

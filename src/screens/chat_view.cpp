@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/navigation.h"
+#include "store/server_choice.h"
 #include "screens/aligned_text.h"
 #include "screens/cached_conversation.h"
 #include "screens/chat_tabs.h"
@@ -23,8 +23,8 @@ constexpr int kAttachmentHintColumns = 24;  // kept for "Ctrl-X removes the last
 
 // What a chat without messages shows in place of the conversation.
 std::vector<PageLine> empty_chat_lines(const App& app, const OpenChat& chat) {
-    const std::string model = chat_model(app, chat.chat);
-    const Server* server = chat_server(app, chat.chat);
+    const std::string model = chat_model(app.stored.data, chat.chat);
+    const Server* server = chat_server(app.stored.data, chat.chat);
     std::vector<PageLine> lines = {
         {"A new conversation", StyleRole::Title},
         {"with " + (model.empty() ? std::string("no model yet") : model) + " on " + (server ? server->name : ""),

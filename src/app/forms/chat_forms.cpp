@@ -53,7 +53,7 @@ FormField model_field(const App& app, const Server& server, std::string_view val
 
 // The chat details and clone chat forms share their fields.
 Form chat_form(const App& app, std::string title, std::string_view chat_title, const Chat& chat, int width) {
-    const Server* server = chat_server(app, chat);
+    const Server* server = chat_server(app.stored.data, chat);
     const int chosen = server_position(app, server);
     Form form;
     form.title = std::move(title);
@@ -132,7 +132,7 @@ FormOutcome save_chat_details_form(App& app, const FormOverlay& overlay) {
 }
 
 void open_new_chat_form(App& app) {
-    const Server* active = find_server(app, app.stored.data.active_server);
+    const Server* active = find_server(app.stored.data, app.stored.data.active_server);
     const int chosen = server_position(app, active);
     if (app.stored.data.servers.empty()) return;
     const Server& server = app.stored.data.servers[static_cast<std::size_t>(chosen)];
@@ -209,7 +209,7 @@ FormOutcome save_model_name_form(App& app, const FormOverlay& overlay) {
     const std::string model(trim_white_space(overlay.form.text("model")));
     if (model.empty()) return FormProblem{"model", "Type a model name."};
     if (count_characters(model) > kModelLimit) return FormProblem{"model", "The model name is too long."};
-    const Server* server = find_server(app, std::get<ModelNameData>(overlay.data).server_id);
+    const Server* server = find_server(app.stored.data, std::get<ModelNameData>(overlay.data).server_id);
     if (server == nullptr) return std::nullopt;  // deleted meanwhile: nothing to use it with
     const Server copy = *server;
     use_server_and_model(app, copy, model);
@@ -238,7 +238,7 @@ void offer_listed_models(App& app, const std::string& server_id) {
     if (model == nullptr || model->kind != FieldKind::Suggest) return;
     const Server* server = nullptr;
     if (const auto* edit = std::get_if<ServerFormData>(&overlay->data)) {
-        if (edit->mode == ServerFormMode::Edit) server = find_server(app, edit->server_id);
+        if (edit->mode == ServerFormMode::Edit) server = find_server(app.stored.data, edit->server_id);
     } else {
         server = chosen_server(app, overlay->form);
     }

@@ -107,7 +107,7 @@ void open_server_form(App& app, ServerFormMode mode, const Server* server) {
 
 FormOutcome save_server_form(App& app, const FormOverlay& overlay) {
     const auto& data = std::get<ServerFormData>(overlay.data);
-    const Server* edited = data.mode == ServerFormMode::Edit ? find_server(app, data.server_id) : nullptr;
+    const Server* edited = data.mode == ServerFormMode::Edit ? find_server(app.stored.data, data.server_id) : nullptr;
     Server server = server_from(overlay.form, edited ? *edited : new_server());
     if (FormOutcome problem = problem_of(server)) return problem;
 
@@ -134,7 +134,7 @@ FormOutcome save_server_form(App& app, const FormOverlay& overlay) {
 FormOutcome test_server_form(App& app, const FormOverlay& overlay) {
     const auto& data = std::get<ServerFormData>(overlay.data);
     // An edited server keeps its id, so the check can fall back on the models it is known to have.
-    const Server* edited = data.mode == ServerFormMode::Edit ? find_server(app, data.server_id) : nullptr;
+    const Server* edited = data.mode == ServerFormMode::Edit ? find_server(app.stored.data, data.server_id) : nullptr;
     Server server = server_from(overlay.form, edited ? *edited : new_server());
     if (server.url.empty()) return FormProblem{"url", "Type the server's address first."};
     // The name is not needed for a test; the address stands in for it on the status line.

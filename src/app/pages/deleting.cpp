@@ -51,7 +51,7 @@ void ask_delete_server(App& app, const Server& server) {
 
 void delete_server(App& app, const std::string& id) {
     std::vector<Server>& servers = app.stored.data.servers;
-    if (servers.size() < 2 || find_server(app, id) == nullptr) return;
+    if (servers.size() < 2 || find_server(app.stored.data, id) == nullptr) return;
     std::erase_if(servers, [&](const Server& server) { return server.id == id; });
     app.servers.erase(id);
     // The first remaining server becomes active when the deleted one was.

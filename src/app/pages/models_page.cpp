@@ -24,7 +24,7 @@ ModelFacts model_facts(const App& app, const Server& server, const std::string& 
     }
     facts.server_default = trim_white_space(server.model) == name;
     const Chat& chat = app.current().chat;
-    facts.used_by_chat = chat_server(app, chat) == &server && chat_model(app, chat) == name;
+    facts.used_by_chat = chat_server(app.stored.data, chat) == &server && chat_model(app.stored.data, chat) == name;
     return facts;
 }
 

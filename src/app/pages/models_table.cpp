@@ -24,8 +24,8 @@ Table models_table(const App& app) {
     std::vector<std::string> listed;
     if (const auto found = app.servers.find(server->id); found != app.servers.end()) listed = found->second.models;
     const Chat& chat = app.current().chat;
-    const Server* chat_uses = chat_server(app, chat);
-    const std::string chat_choice = chat_uses == server ? chat_model(app, chat) : std::string();
+    const Server* chat_uses = chat_server(app.stored.data, chat);
+    const std::string chat_choice = chat_uses == server ? chat_model(app.stored.data, chat) : std::string();
     const std::string server_default(trim_white_space(server->model));
 
     std::vector<std::string> names = listed;

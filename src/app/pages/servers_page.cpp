@@ -15,7 +15,7 @@ namespace {
 
 using Row = const std::optional<std::string>&;
 
-const Server* highlighted_server(const App& app, Row row) { return row ? find_server(app, *row) : nullptr; }
+const Server* highlighted_server(const App& app, Row row) { return row ? find_server(app.stored.data, *row) : nullptr; }
 
 void edit_key(App& app, const KeyEvent&, Row row) {
     if (const Server* server = highlighted_server(app, row)) open_server_form(app, ServerFormMode::Edit, server);

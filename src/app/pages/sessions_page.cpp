@@ -29,7 +29,7 @@ void read_chat(App& app, const std::string& id) {
     }
     std::optional<std::string> server_name;
     if (chat->server) {
-        if (const Server* server = find_server(app, *chat->server)) server_name = server->name;
+        if (const Server* server = find_server(app.stored.data, *chat->server)) server_name = server->name;
     }
     app.overlay.layer = chat_reading_view(*chat, server_name);
 }

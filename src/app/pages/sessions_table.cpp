@@ -16,7 +16,7 @@ enum SessionsColumn {
 
 std::string server_cell(const App& app, const ChatSummary& chat) {
     if (!chat.server) return {};
-    const Server* server = find_server(app, *chat.server);
+    const Server* server = find_server(app.stored.data, *chat.server);
     return server ? server->name : "(deleted)";
 }
 

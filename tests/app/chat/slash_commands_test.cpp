@@ -196,7 +196,7 @@ TEST(SlashCommands, ServerByPlaceOrByName) {
             continue;
         }
         EXPECT_EQ(app.current().chat.server, c.chosen) << c.argument;
-        const Server& server = *find_server(app, c.chosen);
+        const Server& server = *find_server(app.stored.data, c.chosen);
         const std::string model = server.model.empty() ? "" : " (" + server.model + ")";
         EXPECT_EQ(status_text(app), "This chat now uses " + server.name + model + ".");
         EXPECT_EQ(app.current().chat.model, server.model.empty() ? std::nullopt : std::optional(server.model));
