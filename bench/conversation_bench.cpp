@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "long_chat.h"
-#include "screens/cached_conversation.h"
-#include "screens/conversation_lines.h"
-#include "screens/markdown_lines.h"
+#include "app/pages/chat/cached_conversation.h"
+#include "app/pages/chat/conversation_lines.h"
+#include "app/pages/chat/markdown_lines.h"
 
 namespace {
 

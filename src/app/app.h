@@ -7,17 +7,17 @@
 #include <optional>
 #include <string>
 
-#include "app/chat/open_chats.h"
-#include "app/code_run_state.h"
+#include "app/pages/chat/open_chats.h"
+#include "app/code/code_run_state.h"
 #include "app/find/find_state.h"
 #include "app/loop_state.h"
-#include "app/outbox.h"
-#include "app/overlay.h"
+#include "app/jobs/outbox.h"
+#include "app/overlays/overlay.h"
 #include "app/pages/page_states.h"
 #include "app/run_settings.h"
-#include "app/server_state.h"
+#include "app/servers/server_state.h"
 #include "app/status.h"
-#include "app/stored_data.h"
+#include "app/start/stored_data.h"
 
 namespace kelvo {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/click_target.h"
-#include "app/code_run_state.h"
+#include "app/code/code_run_state.h"
 
 namespace kelvo {
 

@@ -1,7 +1,7 @@
 #include "app/navigation.h"
 
-#include "app/checks/check_items.h"
-#include "app/pages/summary_count.h"
+#include "app/pages/checks/check_items.h"
+#include "app/pages/summary/summary_count.h"
 #include "app/saving.h"
 #include "text/utf8.h"
 

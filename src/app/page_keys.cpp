@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "app/checks/checks_keys.h"
-#include "app/pages/settings_page.h"
-#include "app/pages/summary_count.h"
-#include "app/pages/table_page_keys.h"
-#include "app/chat_page.h"
+#include "app/pages/checks/checks_keys.h"
+#include "app/pages/settings/settings_keys.h"
+#include "app/pages/summary/summary_count.h"
+#include "app/pages/tables/table_page_keys.h"
+#include "app/pages/chat/chat_page.h"
 #include "app/saving.h"
 
 namespace kelvo {

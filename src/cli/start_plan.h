@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "app/app_builder.h"
+#include "app/start/app_builder.h"
 #include "cli/start_options.h"
 #include "result.h"
 #include "store/environment.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/click_target.h"
-#include "app/overlay.h"
+#include "app/overlays/overlay.h"
 #include "screens/hint_rows.h"
 #include "ui/glyphs.h"
 #include "ui/render.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "convo/user_paths.h"
-#include "screens/aligned_text.h"
-#include "screens/chat_view.h"
+#include "ui/aligned_text.h"
+#include "app/pages/chat/chat_view.h"
 #include "screens/dialogs.h"
 #include "text/utf8.h"
 #include "text/width.h"

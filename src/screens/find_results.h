@@ -7,7 +7,7 @@
 
 #include "app/click_target.h"
 #include "app/find/find_state.h"
-#include "app/overlay.h"
+#include "app/overlays/overlay.h"
 #include "store/chat_search.h"
 #include "ui/glyphs.h"
 #include "ui/screen.h"

@@ -4,7 +4,7 @@
 #include <cstddef>
 
 #include "app/app.h"
-#include "screens/frame_extras.h"
+#include "ui/frame_extras.h"
 
 namespace kelvo {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "app/click_target.h"
-#include "app/overlay.h"
+#include "app/overlays/overlay.h"
 #include "ui/glyphs.h"
 #include "ui/screen.h"
 

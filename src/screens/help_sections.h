@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/overlay.h"
+#include "app/overlays/overlay.h"
 
 namespace kelvo {
 

@@ -29,11 +29,6 @@ bool chat_marked(const FramePainter& painter) {
 
 }  // namespace
 
-std::string page_bar_name(Page page, bool full) {
-    std::string name = full ? page_full_name(page) : page_short_name(page);
-    if (!name.empty()) name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
-    return name;
-}
 
 std::string alert_counter_text(std::size_t alerts, bool short_form) {
     const std::string number = std::to_string(alerts);

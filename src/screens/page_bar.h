@@ -9,9 +9,6 @@
 
 namespace kelvo {
 
-// "Chat", "Sessions", ... or the short "Chat", "Sess", ...: the names as the bar shows them.
-std::string page_bar_name(Page page, bool full);
-
 // " ! 2 alerts " or, short, " ! 2 ".
 std::string alert_counter_text(std::size_t alerts, bool short_form);
 

@@ -7,8 +7,8 @@
 
 #include "app/app.h"
 #include "app/click_target.h"
-#include "screens/frame_extras.h"
-#include "screens/frame_layout.h"
+#include "ui/frame_extras.h"
+#include "ui/frame_layout.h"
 #include "ui/screen.h"
 
 namespace kelvo {

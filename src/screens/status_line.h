@@ -5,8 +5,8 @@
 #include <optional>
 
 #include "app/app.h"
-#include "screens/frame_extras.h"
-#include "screens/frame_layout.h"
+#include "ui/frame_extras.h"
+#include "ui/frame_layout.h"
 
 namespace kelvo {
 

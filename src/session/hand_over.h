@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/code_run_state.h"
+#include "app/code/code_run_state.h"
 #include "app/status.h"
 #include "result.h"
 #include "store/environment.h"

@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "app/job_events.h"
+#include "app/jobs/job_events.h"
 
 namespace kelvo {
 

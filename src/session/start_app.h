@@ -2,7 +2,7 @@
 #pragma once
 
 #include "app/app.h"
-#include "app/app_builder.h"
+#include "app/start/app_builder.h"
 #include "cli/start_options.h"
 #include "cli/start_plan.h"
 #include "result.h"

@@ -1,6 +1,7 @@
 #include "ui/page.h"
 
 #include <array>
+#include <cctype>
 
 #include "text/ascii.h"
 #include "text/utf8.h"
@@ -43,6 +44,12 @@ std::optional<StartPageChoice> parse_start_page(std::string_view text) {
         }
     }
     return std::nullopt;
+}
+
+std::string page_bar_name(Page page, bool full) {
+    std::string name = full ? page_full_name(page) : page_short_name(page);
+    if (!name.empty()) name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+    return name;
 }
 
 }  // namespace kelvo

@@ -23,6 +23,9 @@ char page_number_key(Page page);
 const char* page_full_name(Page page);
 const char* page_short_name(Page page);
 
+// "Chat", "Sessions", ... or the short "Chat", "Sess", ...: the names as the page bar shows them.
+std::string page_bar_name(Page page, bool full);
+
 // Reads a -p value: trimmed, case-insensitive; a number key, a full or short name, or "splash".
 std::optional<StartPageChoice> parse_start_page(std::string_view text);
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app_builder.h"
+#include "app/start/app_builder.h"
 #include "app/app_keys.h"
 #include "keys/key_script.h"
 #include "support/temp_folder.h"

@@ -2,7 +2,7 @@
 // the text of every piece, cleaned piece by piece, and the reply ends after all of it.
 #include <gtest/gtest.h>
 
-#include "app/job_events.h"
+#include "app/jobs/job_events.h"
 #include "app_fixture.h"
 #include "session/settle.h"
 #include "text/clean.h"

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "app/chat_page.h"
-#include "app/job_events.h"
-#include "app/replies.h"
+#include "app/pages/chat/chat_page.h"
+#include "app/jobs/job_events.h"
+#include "app/pages/chat/replies.h"
 #include "app/saving.h"
 #include "app_fixture.h"
 #include "backend/http_backend.h"

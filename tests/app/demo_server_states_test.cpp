@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "app/demo_server_states.h"
+#include "app/servers/demo_server_states.h"
 #include "backend/demo_data.h"
 
 namespace kelvo {

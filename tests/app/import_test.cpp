@@ -5,7 +5,7 @@
 #include <sys/stat.h>
 
 #include "app/exchange/import_actions.h"
-#include "app/pages/page_tables.h"
+#include "app/pages/tables/page_tables.h"
 #include "app_fixture.h"
 #include "store/chat_file.h"
 #include "table/visible_order.h"

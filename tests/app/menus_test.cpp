@@ -1,7 +1,7 @@
 // Menus and text views: their keys, the look preview, and how they are drawn.
 #include <gtest/gtest.h>
 
-#include "app/menus.h"
+#include "app/overlays/menus.h"
 #include "app_fixture.h"
 #include "screens/app_screen.h"
 #include "screens/dialogs.h"

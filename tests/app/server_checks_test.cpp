@@ -2,10 +2,10 @@
 // it: what is queued for the job system and what the status line says when the answers arrive.
 #include <gtest/gtest.h>
 
-#include "app/job_events.h"
+#include "app/jobs/job_events.h"
 #include "app/pages/pages_fixture.h"
 #include "backend/wrong_dialect.h"
-#include "screens/chat_tabs.h"
+#include "app/pages/chat/chat_tabs.h"
 
 namespace kelvo {
 namespace {

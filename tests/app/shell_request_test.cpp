@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "app/code/code_app.h"
-#include "app/shell_request.h"
+#include "app/code/shell_request.h"
 #include "support/temp_folder.h"
 
 namespace kelvo {

@@ -3,8 +3,8 @@
 #include <functional>
 
 #include "formatted_text.h"
-#include "screens/cached_conversation.h"
-#include "screens/conversation_lines.h"
+#include "app/pages/chat/cached_conversation.h"
+#include "app/pages/chat/conversation_lines.h"
 
 namespace kelvo {
 namespace {

@@ -4,8 +4,8 @@
 
 #include "frame_fixture.h"
 #include "screens/app_screen.h"
-#include "screens/chat_view.h"
-#include "screens/message_box.h"
+#include "app/pages/chat/chat_view.h"
+#include "app/pages/chat/message_box.h"
 #include "text/width.h"
 
 namespace kelvo {

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "screens/app_screen.h"
-#include "screens/checks_page.h"
+#include "app/pages/checks/checks_draw.h"
 #include "screens/frame_fixture.h"
 #include "text/utf8.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "formatted_text.h"
-#include "screens/conversation_lines.h"
+#include "app/pages/chat/conversation_lines.h"
 
 namespace kelvo {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "screens/frame_layout.h"
+#include "ui/frame_layout.h"
 #include "screens/sidebar.h"
 
 namespace kelvo {

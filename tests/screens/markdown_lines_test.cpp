@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "formatted_text.h"
-#include "screens/markdown_lines.h"
+#include "app/pages/chat/markdown_lines.h"
 
 namespace kelvo {
 namespace {

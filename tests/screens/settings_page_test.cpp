@@ -4,7 +4,7 @@
 #include "app/app_fixture.h"
 #include "screens/app_screen.h"
 #include "screens/frame_fixture.h"
-#include "screens/settings_page.h"
+#include "app/pages/settings/settings_draw.h"
 #include "text/width.h"
 
 namespace kelvo {

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "frame_fixture.h"
-#include "screens/summary_page.h"
+#include "app/pages/summary/summary_draw.h"
 
 namespace kelvo {
 namespace {

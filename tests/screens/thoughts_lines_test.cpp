@@ -4,8 +4,8 @@
 
 #include "formatted_text.h"
 #include "jobs/code_blocks.h"
-#include "screens/cached_conversation.h"
-#include "screens/conversation_lines.h"
+#include "app/pages/chat/cached_conversation.h"
+#include "app/pages/chat/conversation_lines.h"
 
 namespace kelvo {
 namespace {

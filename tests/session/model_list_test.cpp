@@ -1,7 +1,7 @@
 // Model lists fetched by real jobs from a loopback server, as a dump shows them.
 #include <gtest/gtest.h>
 
-#include "app/job_events.h"
+#include "app/jobs/job_events.h"
 #include "app/navigation.h"
 #include "../app/app_fixture.h"
 #include "support/run_binary.h"

@@ -3,7 +3,7 @@
 
 #include <map>
 
-#include "app/pages/summary_rows.h"
+#include "app/pages/summary/summary_rows.h"
 #include "summary/summary_figures.h"
 
 namespace kelvo {

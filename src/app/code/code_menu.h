@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/overlay.h"
+#include "app/overlays/overlay.h"
 #include "jobs/code_blocks.h"
 
 namespace kelvo {

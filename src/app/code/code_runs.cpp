@@ -1,7 +1,7 @@
 #include "app/code/code_runs.h"
 
 #include "app/code/code_menu.h"
-#include "app/shell_request.h"
+#include "app/code/shell_request.h"
 #include "jobs/captured_run.h"
 #include "jobs/code_blocks.h"
 #include "jobs/code_files.h"

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "app/browser/attach_files.h"
-#include "app/menus.h"
+#include "app/overlays/menus.h"
 #include "app/navigation.h"
-#include "app/pages/page_tables.h"
+#include "app/pages/tables/page_tables.h"
 #include "app/saving.h"
 #include "convo/export_readers.h"
 #include "convo/imported_chat.h"

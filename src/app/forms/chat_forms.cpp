@@ -7,7 +7,7 @@
 #include "app/forms/form_saving.h"
 #include "app/navigation.h"
 #include "app/pages/chat_choice.h"
-#include "app/pages/page_tables.h"
+#include "app/pages/tables/page_tables.h"
 #include "app/saving.h"
 #include "store/identifiers.h"
 #include "table/visible_order.h"

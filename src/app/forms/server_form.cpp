@@ -5,9 +5,9 @@
 #include "app/forms/form_overlay.h"
 #include "app/forms/form_saving.h"
 #include "app/navigation.h"
-#include "app/pages/page_tables.h"
+#include "app/pages/tables/page_tables.h"
 #include "app/saving.h"
-#include "app/server_checks.h"
+#include "app/servers/server_checks.h"
 #include "table/visible_order.h"
 #include "text/utf8.h"
 

@@ -3,7 +3,7 @@
 #include "app/forms/app_forms.h"
 #include "app/forms/form_overlay.h"
 #include "app/forms/form_saving.h"
-#include "app/pages/settings_rows.h"
+#include "app/pages/settings/settings_rows.h"
 #include "app/saving.h"
 
 namespace kelvo {

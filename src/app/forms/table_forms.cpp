@@ -2,7 +2,7 @@
 #include "app/forms/app_forms.h"
 #include "app/forms/form_overlay.h"
 #include "app/forms/form_saving.h"
-#include "app/pages/page_tables.h"
+#include "app/pages/tables/page_tables.h"
 #include "table/table_prompts.h"
 #include "ui/glyphs.h"
 

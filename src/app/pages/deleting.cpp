@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "app/checks/check_items.h"
+#include "app/pages/checks/check_items.h"
 #include "app/navigation.h"
-#include "app/pages/page_tables.h"
-#include "app/replies.h"
+#include "app/pages/tables/page_tables.h"
+#include "app/pages/chat/replies.h"
 #include "app/saving.h"
 #include "table/visible_order.h"
 

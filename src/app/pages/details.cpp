@@ -1,6 +1,6 @@
 #include "app/pages/details.h"
 
-#include "app/pages/page_tables.h"
+#include "app/pages/tables/page_tables.h"
 #include "text/utf8.h"
 
 namespace kelvo {

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "app/overlay.h"
-#include "app/server_state.h"
+#include "app/overlays/overlay.h"
+#include "app/servers/server_state.h"
 #include "store/chat.h"
 #include "store/data_file.h"
 

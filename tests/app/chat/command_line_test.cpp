@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "app/chat/command_line.h"
-#include "app/chat/exchange_commands.h"
-#include "app/chat/look_command.h"
+#include "app/pages/chat/commands/command_line.h"
+#include "app/pages/chat/commands/exchange_commands.h"
+#include "app/pages/chat/commands/look_command.h"
 
 namespace kelvo {
 namespace {

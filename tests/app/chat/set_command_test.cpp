@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "app/chat/set_command.h"
+#include "app/pages/chat/commands/set_command.h"
 #include "app/app_fixture.h"
 
 namespace kelvo {

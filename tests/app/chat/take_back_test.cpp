@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "app/app_fixture.h"
-#include "app/chat/take_back.h"
-#include "app/job_events.h"
+#include "app/pages/chat/take_back.h"
+#include "app/jobs/job_events.h"
 
 namespace kelvo {
 namespace {

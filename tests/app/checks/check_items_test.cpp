@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
-#include "app/checks/check_items.h"
-#include "app/checks/file_checks.h"
+#include "app/pages/checks/check_items.h"
+#include "app/pages/checks/file_checks.h"
 #include "app/navigation.h"
 #include "app/pages/deleting.h"
 #include "../app_fixture.h"

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "app/checks/file_checks.h"
+#include "app/pages/checks/file_checks.h"
 #include "support/temp_folder.h"
 
 namespace kelvo {

@@ -1,7 +1,7 @@
 // How a server's address is judged: certificate checks off, keys over plain http.
 #include <gtest/gtest.h>
 
-#include "app/checks/server_url_checks.h"
+#include "app/pages/checks/server_url_checks.h"
 
 namespace kelvo {
 namespace {

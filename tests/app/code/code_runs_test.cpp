@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <thread>
 
-#include "app/job_events.h"
+#include "app/jobs/job_events.h"
 #include "app/code/code_app.h"
 #include "support/temp_folder.h"
 

@@ -1,7 +1,7 @@
 // The chat details, new chat, clone chat and model name forms.
 #include <gtest/gtest.h>
 
-#include "app/pages/page_tables.h"
+#include "app/pages/tables/page_tables.h"
 #include "app/pages/pages_fixture.h"
 #include "table/visible_order.h"
 

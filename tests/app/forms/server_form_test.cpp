@@ -1,7 +1,7 @@
 // The server form as a user meets it: opened from the Servers page, typed into, saved or refused.
 #include <gtest/gtest.h>
 
-#include "app/pages/page_tables.h"
+#include "app/pages/tables/page_tables.h"
 #include "app/pages/pages_fixture.h"
 #include "table/visible_order.h"
 #include "screens/app_screen.h"

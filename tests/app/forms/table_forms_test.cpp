@@ -1,7 +1,7 @@
 // The sort form and the search and filter prompts of the table pages.
 #include <gtest/gtest.h>
 
-#include "app/pages/page_tables.h"
+#include "app/pages/tables/page_tables.h"
 #include "app/pages/pages_fixture.h"
 #include "table/visible_order.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/pages/page_tables.h"
+#include "app/pages/tables/page_tables.h"
 #include "app/pages/pages_fixture.h"
 
 namespace kelvo {

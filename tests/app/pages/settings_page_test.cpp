@@ -2,8 +2,8 @@
 // and every change found in its file afterwards.
 #include <gtest/gtest.h>
 
-#include "app/chat/set_command.h"
-#include "app/menus.h"
+#include "app/pages/chat/commands/set_command.h"
+#include "app/overlays/menus.h"
 #include "app/app_fixture.h"
 #include "screens/app_screen.h"
 #include "screens/frame_fixture.h"

@@ -1,7 +1,7 @@
 // What the Settings rows show, the menus they open and what taking an entry changes.
 #include <gtest/gtest.h>
 
-#include "app/pages/settings_rows.h"
+#include "app/pages/settings/settings_rows.h"
 
 namespace kelvo {
 namespace {

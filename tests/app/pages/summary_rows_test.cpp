@@ -1,8 +1,8 @@
 // The Summary page's rows, and how the application asks for counts and takes them in.
 #include <gtest/gtest.h>
 
-#include "app/pages/summary_count.h"
-#include "app/pages/summary_rows.h"
+#include "app/pages/summary/summary_count.h"
+#include "app/pages/summary/summary_rows.h"
 #include "app/pages/pages_fixture.h"
 
 namespace kelvo {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "app/pages/page_tables.h"
+#include "app/pages/tables/page_tables.h"
 #include "app/pages/pages_fixture.h"
-#include "app/pages/table_page_draw.h"
+#include "app/pages/tables/table_page_draw.h"
 #include "ui/screen.h"
 
 namespace kelvo {

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "app/checks/check_item.h"
+#include "app/pages/checks/check_item.h"
 
 namespace kelvo {
 

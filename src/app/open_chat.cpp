@@ -1,9 +1,0 @@
-#include "app/open_chat.h"
-
-namespace kelvo {
-
-bool OpenChat::still_empty() const {
-    return conversation_length(chat) == 0 && !replying() && attachments.empty() && message_box.empty();
-}
-
-}  // namespace kelvo

@@ -1,0 +1,188 @@
+#include "app/pages/chat/conversation_lines.h"
+
+#include <string>
+
+#include "store/thoughts.h"
+#include "text/utf8.h"
+#include "text/width.h"
+
+namespace kelvo {
+namespace {
+
+constexpr std::size_t kStampWithTime = 16;  // "2026-03-04T09:15" and longer carry a time
+constexpr std::size_t kTimeStart = 11;
+constexpr std::size_t kTimeLength = 5;
+
+const char* dot(const FormatOptions& options) { return options.unicode ? "\u00B7" : "-"; }
+
+std::string server_name(const std::vector<Server>& servers, const std::string& id) {
+    for (const Server& server : servers) {
+        if (server.id == id) return server.name;
+    }
+    return id;
+}
+
+}  // namespace
+
+FormattedLine speaker_line(const Message& message, const std::vector<Server>& servers, const FormatOptions& options) {
+    FormattedLine line;
+    if (message.role == Role::User) {
+        line.add("  You", StyleRole::Strong);
+    } else {
+        std::string name = "  ";
+        name += message.model && !message.model->empty() ? *message.model : "Assistant";
+        if (message.server && !message.server->empty()) {
+            name += std::string(" ") + dot(options) + " " + server_name(servers, *message.server);
+        }
+        line.add(name, StyleRole::Speaker);
+    }
+    if (message.time.size() >= kStampWithTime) {
+        line.add("  " + message.time.substr(kTimeStart, kTimeLength), StyleRole::Dim);
+    }
+    if (message.stopped) line.add("  stopped", StyleRole::Warn);
+    return line;
+}
+
+void format_thoughts(std::string_view thoughts, const FormatOptions& options, std::vector<FormattedLine>& out) {
+    const std::size_t count = thought_line_count(thoughts);
+    if (count == 0) return;
+    FormattedLine fold;
+    fold.add("  thought for " + std::to_string(count) + (count == 1 ? " line" : " lines"), StyleRole::Dim);
+    out.push_back(std::move(fold));
+    if (!options.show_thoughts) return;
+    const std::size_t first = out.size();
+    for (const MessageSegment& segment : split_code_fences(trim_white_space(thoughts))) {
+        if (segment.is_code()) {
+            format_code_block(segment, BlockOwner::Thoughts, 0, options, out);
+        } else {
+            format_text_segment(segment.text, options, out);
+        }
+    }
+    // Thoughts are drawn dim throughout, so they never pass for the answer.
+    for (std::size_t k = first; k < out.size(); ++k) {
+        for (RoleRun& run : out[k].runs) run.role = StyleRole::Dim;
+    }
+    out.emplace_back();
+}
+
+void format_message(const Message& message, const std::vector<Server>& servers, int& next_block,
+                    const FormatOptions& options, std::vector<FormattedLine>& out) {
+    out.push_back(speaker_line(message, servers, options));
+    if (message.role == Role::Assistant) {
+        // Almost every reply has no thoughts: its content is its answer, looked at once.
+        const ReplyParts parts = split_thoughts(message.content);
+        if (parts.has_block || !message.thinking.empty()) {
+            format_thoughts(joined_thoughts(message.thinking, parts.thoughts), options, out);
+        }
+        format_message_content(parts.answer, message.role, next_block, options, out);
+    } else {
+        format_message_content(message.content, message.role, next_block, options, out);
+    }
+    out.emplace_back();
+}
+
+FormattedLine reply_header(const ArrivingReply& reply, const FormatOptions& options) {
+    FormattedLine header;
+    header.add("  " + reply.model + " " + dot(options) + " " + reply.server_name, StyleRole::Speaker);
+    header.add("  replying", StyleRole::Dim);
+    return header;
+}
+
+FormattedLine thinking_line(const FormatOptions& options) {
+    FormattedLine thinking;
+    thinking.add(options.unicode ? "  thinking\u2026" : "  thinking...", StyleRole::Dim);
+    return thinking;
+}
+
+void add_reply_cursor(const FormatOptions& options, std::vector<FormattedLine>& out) {
+    const char* cursor = options.unicode ? "\u258C" : "_";
+    FormattedLine& last = out.back();
+    if (last.empty()) {
+        last = FormattedLine{};
+        last.add("  ", StyleRole::Normal);
+    }
+    last.add(cursor, StyleRole::Dim);
+}
+
+ArrivingParts arriving_parts(const ArrivingReply& reply) {
+    ArrivingParts arriving;
+    arriving.apart = reply.thinking;
+    const ReplyParts parts = split_thoughts(reply.text);
+    arriving.block = parts.thoughts;
+    const bool reasoning = parts.has_block || parts.tag_coming || !trim_white_space(reply.thinking).empty();
+    if (!reasoning) {
+        // A reply without reasoning shows its text from the first piece on.
+        arriving.answer = reply.text;
+        arriving.phase = reply.text.empty() ? ArrivingParts::Phase::Waiting : ArrivingParts::Phase::Answering;
+    } else if (parts.open || parts.tag_coming || trim_white_space(parts.answer).empty()) {
+        arriving.phase = ArrivingParts::Phase::Thinking;
+    } else {
+        arriving.answer = parts.answer;
+        arriving.phase = ArrivingParts::Phase::Answering;
+    }
+    return arriving;
+}
+
+FormattedLine thinking_progress_line(std::string_view thoughts, const FormatOptions& options) {
+    FormattedLine line;
+    const std::string start = std::string(options.unicode ? "  thinking\u2026 " : "  thinking... ") +
+                              std::to_string(options.reply_seconds) + "s";
+    line.add(start, StyleRole::Dim);
+    const std::string_view newest = newest_thought_line(thoughts);
+    const int room = options.width - static_cast<int>(text_width(start)) - 2;
+    if (!newest.empty() && room > 0) {
+        line.add("  " + fit_width(newest, static_cast<std::size_t>(room), options.unicode ? U'\u2026' : U'.'),
+                 StyleRole::Dim);
+    }
+    return line;
+}
+
+void format_reply(const ArrivingReply& reply, int& next_block, const FormatOptions& options,
+                  std::vector<FormattedLine>& out) {
+    out.push_back(reply_header(reply, options));
+    const ArrivingParts parts = arriving_parts(reply);
+    switch (parts.phase) {
+        case ArrivingParts::Phase::Waiting:
+            out.push_back(thinking_line(options));
+            break;
+        case ArrivingParts::Phase::Thinking:
+            out.push_back(thinking_progress_line(joined_thoughts(parts.apart, parts.block), options));
+            break;
+        case ArrivingParts::Phase::Answering:
+            format_thoughts(joined_thoughts(parts.apart, parts.block), options, out);
+            format_message_content(parts.answer, Role::Assistant, next_block, options, out);
+            add_reply_cursor(options, out);
+            break;
+    }
+    out.emplace_back();
+}
+
+void format_message_content(std::string_view content, Role role, int& next_block, const FormatOptions& options,
+                            std::vector<FormattedLine>& out) {
+    const BlockOwner owner = role == Role::Assistant ? BlockOwner::Assistant : BlockOwner::User;
+    for (const MessageSegment& segment : split_code_fences(content)) {
+        if (!segment.is_code()) {
+            format_text_segment(segment.text, options, out);
+        } else if (owner == BlockOwner::Assistant) {
+            format_code_block(segment, owner, next_block++, options, out);
+        } else {
+            format_code_block(segment, owner, 0, options, out);
+        }
+    }
+}
+
+std::vector<FormattedLine> format_conversation(const Chat& chat, const ArrivingReply* reply,
+                                               const std::vector<Server>& servers, const FormatOptions& options) {
+    std::vector<FormattedLine> lines;
+    int next_block = 1;
+    for (std::size_t i = 0; i < chat.messages.size(); ++i) {
+        const Message& message = chat.messages[i];
+        if (message.role == Role::Other) continue;
+        if (reply != nullptr && reply->replaces == i) continue;
+        format_message(message, servers, next_block, options, lines);
+    }
+    if (reply != nullptr) format_reply(*reply, next_block, options, lines);
+    return lines;
+}
+
+}  // namespace kelvo

@@ -1,0 +1,195 @@
+#include "app/pages/chat/replies.h"
+
+#include <chrono>
+#include <cstdio>
+
+#include "app/navigation.h"
+#include "app/saving.h"
+#include "http/cancel_handle.h"
+#include "store/identifiers.h"
+#include "store/thoughts.h"
+#include "text/clean.h"
+#include "text/utf8.h"
+
+namespace kelvo {
+namespace {
+
+std::optional<std::size_t> chat_waiting_for(const App& app, std::uint64_t job_number) {
+    for (std::size_t i = 0; i < app.open.list.size(); ++i) {
+        const OpenChat& open = app.open.list[i];
+        if (open.reply && open.reply->job_number == job_number) return i;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::vector<ChatMessage> messages_to_send(const Chat& chat, const DataFile& data, bool regenerate) {
+    std::vector<const Message*> kept;
+    for (const Message& message : chat.messages) {
+        if (message.role != Role::Other) kept.push_back(&message);
+    }
+    if (data.memory_messages > 0 && kept.size() > data.memory_messages) {
+        kept.erase(kept.begin(), kept.end() - data.memory_messages);
+    }
+    while (!kept.empty() && kept.front()->role == Role::Assistant) kept.erase(kept.begin());
+
+    std::vector<ChatMessage> messages;
+    const std::string instructions(trim_white_space(chat.system_prompt.value_or(data.system_prompt)));
+    if (!instructions.empty()) messages.push_back(ChatMessage{"system", instructions});
+    for (const Message* message : kept) {
+        const bool user = message->role == Role::User;
+        const std::string role = user ? "user" : "assistant";
+        // The thoughts of earlier replies stay behind, as reasoning models' own chat templates leave them.
+        const std::string_view content = user ? std::string_view(message->content) : answer_text(message->content);
+        if (!messages.empty() && messages.back().role == role) {
+            messages.back().content += "\n\n";
+            messages.back().content += content;
+        } else {
+            messages.push_back(ChatMessage{role, std::string(content)});
+        }
+    }
+    if (regenerate && !messages.empty() && messages.back().role == "assistant") messages.pop_back();
+    return messages;
+}
+
+void start_reply(App& app, std::size_t index, bool regenerate, std::optional<std::size_t> replaces) {
+    OpenChat& open = app.open.list[index];
+    const Server* server = chat_server(app.stored.data, open.chat);
+    const std::string model = chat_model(app.stored.data, open.chat);
+    if (server == nullptr || model.empty()) {
+        set_status(app, "No model chosen for this chat. Press Esc, then m (or 4 for the Models page).",
+                   StatusKind::Problem);
+        return;
+    }
+    ReplyRequest request;
+    request.job_number = app.outbox.take_job_number();
+    request.server = *server;
+    request.model = model;
+    request.messages = messages_to_send(open.chat, app.stored.data, regenerate);
+    request.options = request_options(app.stored.data);
+    request.cancel = std::make_shared<CancelHandle>();
+
+    ArrivingReply reply;
+    reply.job_number = request.job_number;
+    reply.cancel = request.cancel;
+    reply.started = std::chrono::steady_clock::now();
+    reply.server_name = server->name;
+    reply.server_id = server->id;
+    reply.model = model;
+    reply.regenerate = regenerate;
+    reply.replaces = replaces;
+    open.reply = std::move(reply);
+    open.view_cache.invalidate();
+    if (index == app.open.index) set_status(app, "Waiting for " + server->name + "…", StatusKind::Notice);
+    app.outbox.send(std::move(request));
+}
+
+void regenerate_reply(App& app, std::size_t index) {
+    OpenChat& open = app.open.list[index];
+    if (open.replying()) return;
+    const std::vector<Message>& messages = open.chat.messages;
+    std::optional<std::size_t> last_user;
+    std::optional<std::size_t> last_assistant;
+    for (std::size_t i = 0; i < messages.size(); ++i) {
+        if (messages[i].role == Role::User) last_user = i;
+        if (messages[i].role == Role::Assistant) last_assistant = i;
+    }
+    if (!last_user) {
+        set_status(app, "There is nothing to regenerate yet.", StatusKind::Notice);
+        return;
+    }
+    std::optional<std::size_t> replaces;
+    if (last_assistant && *last_assistant > *last_user) replaces = last_assistant;
+    open.last_error.reset();
+    open.scroll = 0;
+    start_reply(app, index, true, replaces);
+}
+
+void add_reply_text(App& app, std::uint64_t job_number, const std::string& text) {
+    const std::optional<std::size_t> index = chat_waiting_for(app, job_number);
+    if (!index) return;
+    // Each piece is cleaned by itself, so nothing from the server can drive the terminal.
+    app.open.list[*index].reply->text += clean_text(text);
+}
+
+void take_reply_text(App& app, std::uint64_t job_number, PendingReplyText& pending) {
+    const std::optional<std::size_t> index = chat_waiting_for(app, job_number);
+    // Taken even when nobody waits, so that a reply being dropped does not pile up its text.
+    std::string taken;
+    std::string thinking;
+    pending.take(taken, thinking);
+    if (!index) return;
+    ArrivingReply& reply = *app.open.list[*index].reply;
+    if (reply.text.empty()) {
+        reply.text = std::move(taken);
+    } else {
+        reply.text += taken;
+    }
+    reply.thinking += thinking;
+}
+
+void end_reply(App& app, std::uint64_t job_number, const std::optional<std::string>& error) {
+    const std::optional<std::size_t> index = chat_waiting_for(app, job_number);
+    if (!index) return;
+    finish_reply(app, *index, false, error ? std::optional<std::string>(clean_text(*error)) : std::nullopt);
+}
+
+void finish_reply(App& app, std::size_t index, bool stopped, const std::optional<std::string>& error) {
+    if (index >= app.open.list.size()) return;
+    OpenChat& open = app.open.list[index];
+    if (!open.reply) return;
+    ArrivingReply reply = std::move(*open.reply);
+    open.reply.reset();
+    // A regenerated reply replaces a message, so the count alone does not show the change.
+    open.view_cache.invalidate();
+
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - reply.started).count();
+    // What arrived without its trailing white space becomes the message; a long reply is not
+    // copied on the way.
+    std::string kept = std::move(reply.text);
+    kept.resize(trim_white_space_end(kept).size());
+    // Thoughts are not the answer, so they are not counted as its characters.
+    const std::size_t characters = count_characters(answer_text(kept));
+    std::string thinking(trim_white_space(reply.thinking));
+    // A reply stopped while the model still thought is kept for its thoughts.
+    if (!kept.empty() || !thinking.empty()) {
+        if (reply.regenerate && reply.replaces && *reply.replaces < open.chat.messages.size()) {
+            open.chat.messages.erase(open.chat.messages.begin() + static_cast<std::ptrdiff_t>(*reply.replaces));
+        }
+        Message& message = push(open.chat, Role::Assistant, std::move(kept), now(app.run.clock));
+        message.model = reply.model;
+        message.server = reply.server_id;
+        message.stopped = stopped || error.has_value();
+        message.thinking = std::move(thinking);
+        open.dirty = true;
+    }
+    if (error) open.last_error = *error;
+    save_chat(app, index);
+
+    if (index == app.open.index) {
+        if (error) {
+            set_status(app, "Request failed: " + *error, StatusKind::Problem);
+        } else if (stopped) {
+            set_status(app, "Stopped.", StatusKind::Notice);
+        } else {
+            char text[96];
+            std::snprintf(text, sizeof text, "Done in %.1fs, %zu characters.", seconds, characters);
+            set_status(app, text, StatusKind::Notice);
+        }
+    }
+    const bool out_of_sight = !app.loop.focused || app.pages.shown != Page::Chat || index != app.open.index;
+    if (!stopped && out_of_sight && app.stored.screen.notify != ReplyAlert::Off) {
+        open.unread = true;
+        if (app.stored.screen.notify == ReplyAlert::Bell) app.loop.pending_output += '\a';
+    }
+}
+
+void stop_reply(App& app, std::size_t index) {
+    if (index >= app.open.list.size() || !app.open.list[index].reply) return;
+    if (const std::shared_ptr<CancelHandle>& cancel = app.open.list[index].reply->cancel) cancel->cancel();
+    finish_reply(app, index, true, std::nullopt);
+}
+
+}  // namespace kelvo
