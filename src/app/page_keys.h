@@ -1,4 +1,4 @@
-// The keys of each page, after the global keys had their turn, and the tables they are read from.
+// The key tables of the pages, of the message box and of every page, and running them.
 #pragma once
 
 #include <optional>
@@ -36,8 +36,7 @@ const std::vector<PageKeyRow>& checks_page_keys();
 const std::vector<PageKeyRow>& settings_page_keys();
 const std::vector<PageKeyRow>& every_page_keys();  // the keys that work on every page
 
-// What the hint row and the help read of the tables.
-const KeyList& page_key_list(Page page);
+// What the hint row and the help read of the tables; a page's own is its shape's (page_list.h).
 const KeyList& writing_key_list();
 const KeyList& every_page_key_list();
 

@@ -1,18 +1,15 @@
 #include "screens/app_screen.h"
 
-#include "app/pages/checks/check_items.h"
-#include "app/pages/tables/table_page_draw.h"
-#include "app/pages/checks/checks_draw.h"
 #include "app/pages/chat/chat_view.h"
+#include "app/pages/checks/check_items.h"
+#include "app/pages/page_list.h"
 #include "screens/dialogs.h"
 #include "screens/file_browser.h"
 #include "screens/find_results.h"
 #include "ui/frame_layout.h"
 #include "screens/help_box.h"
 #include "screens/page_frame.h"
-#include "app/pages/settings/settings_draw.h"
 #include "screens/splash.h"
-#include "app/pages/summary/summary_draw.h"
 #include "ui/glyphs.h"
 #include "ui/look.h"
 #include "overloaded.h"
@@ -72,25 +69,13 @@ void prepare_overlay(App& app, int width, int height) {
                app.overlay.layer);
 }
 
-bool is_table_page(Page page) { return page == Page::Sessions || page == Page::Servers || page == Page::Models; }
-
-TableArea table_area(const FrameLayout& layout) {
-    return TableArea{layout.content_x, layout.content_y, layout.content_width, layout.content_bottom};
-}
-
 }  // namespace
 
 void prepare_frame(App& app, int width, int height) {
     if (app.loop.splash || app.loop.splash_preview) return;
     release_hidden_chat_lines(app);
     const FrameLayout layout = choose_frame_layout(width, height, app.stored.screen.sidebar, app.pages.shown);
-    if (layout.mode != FrameMode::TooSmall) {
-        if (app.pages.shown == Page::Chat) prepare_chat_view(app, layout);
-        if (app.pages.shown == Page::Summary) prepare_summary_page(app, layout);
-        if (is_table_page(app.pages.shown)) prepare_table_page_content(app, table_area(layout));
-        if (app.pages.shown == Page::Settings) prepare_settings_page(app, layout);
-        if (app.pages.shown == Page::Checks) prepare_checks_page(app, layout);
-    }
+    if (layout.mode != FrameMode::TooSmall) page_shape(app.pages.shown).prepare(app, layout);
     prepare_overlay(app, width, height);
 }
 
@@ -106,18 +91,10 @@ FrameOutput draw_app(const App& app, Screen& screen) {
     const AlertCount alerts = count_alerts(check_items(app));
     extras.alerts = alerts.alerts;
     extras.alert_is_problem = alerts.any_bad;
-    if (is_table_page(app.pages.shown)) {
-        TablePageLine line = table_page_line(app);
-        extras.description = PageLine{std::move(line.text), line.role};
-    }
+    const PageShape& page = page_shape(app.pages.shown);
+    extras.description = page.description(app);
     const FrameLayout layout = draw_page_frame(app, extras, screen, frame.targets);
-    if (layout.mode != FrameMode::TooSmall) {
-        if (app.pages.shown == Page::Chat) frame.cursor = draw_chat_view(app, screen, layout, frame.targets);
-        if (app.pages.shown == Page::Summary) draw_summary_page(app, screen, layout);
-        if (is_table_page(app.pages.shown)) draw_table_page_content(app, screen, table_area(layout), frame.targets);
-        if (app.pages.shown == Page::Settings) draw_settings_page(app, screen, layout, frame.targets);
-        if (app.pages.shown == Page::Checks) draw_checks_page(app, screen, layout, frame.targets);
-    }
+    if (layout.mode != FrameMode::TooSmall) frame.cursor = page.draw(app, screen, layout, frame.targets);
     if (app.overlay.open()) frame.cursor = draw_overlay(app, screen, look, glyphs, frame.targets);
     return frame;
 }

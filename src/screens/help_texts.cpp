@@ -3,6 +3,7 @@
 #include <array>
 
 #include "app/page_keys.h"
+#include "app/pages/page_list.h"
 
 namespace kelvo {
 namespace {
@@ -132,7 +133,7 @@ constexpr HelpRow kAskingFirst[] = {
     {"n  Esc  q", "No, leave things as they are."},
 };
 
-std::span<const HelpRow> page_rows(Page page) { return page_key_list(page).help; }
+std::span<const HelpRow> page_rows(Page page) { return page_shape(page).keys().help; }
 
 // In the order of HelpTopic. The sections of the pages, of every page and of the message box
 // list the keys of their tables.

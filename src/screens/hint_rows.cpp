@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/page_keys.h"
+#include "app/pages/page_list.h"
 #include "screens/frame_parts.h"
 #include "store/thoughts.h"
 #include "text/width.h"
@@ -40,7 +41,7 @@ int Hint::width() const { return static_cast<int>(text_width(key) + 1 + text_wid
 // which does something from the first row on.
 std::vector<Hint> page_hints(const App& app) {
     if (writing(app)) return hints_of(writing_key_list().hints);
-    std::vector<Hint> hints = hints_of(page_key_list(app.pages.shown).hints);
+    std::vector<Hint> hints = hints_of(page_shape(app.pages.shown).keys().hints);
     if (app.pages.shown != Page::Chat) return hints;
     // The thoughts key says what it will do; where there are thoughts to unfold, it comes early.
     const auto thoughts = std::find_if(hints.begin(), hints.end(), [](const Hint& hint) { return hint.key == "z"; });

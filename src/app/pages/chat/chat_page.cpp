@@ -10,6 +10,8 @@
 #include "app/pages/chat/take_back.h"
 #include "app/navigation.h"
 #include "app/page_keys.h"
+#include "app/pages/chat/chat_view.h"
+#include "app/pages/page_list.h"
 #include "app/pages/chat_choice.h"
 #include "app/pages/chat/replies.h"
 #include "app/saving.h"
@@ -223,6 +225,27 @@ const std::vector<PageKeyRow>& chat_page_keys() {
 void chat_page_key(App& app, const KeyEvent& key) {
     if (app.loop.focused) app.current().unread = false;
     run_key(chat_page_keys(), app, key);
+}
+
+const PageShape& chat_page() {
+    static const PageShape shape{
+        chat_page_key,
+        [](App& app, int steps) {
+            // Up means older text; the drawing clamps at the top.
+            OpenChat& open = app.current();
+            open.scroll = std::max(0, open.scroll - steps);
+        },
+        prepare_chat_view,
+        [](const App& app, Screen& screen, const FrameLayout& layout, std::vector<ClickTarget>& targets) {
+            return draw_chat_view(app, screen, layout, targets);
+        },
+        [](const App&) { return std::optional<PageLine>(); },
+        []() -> const KeyList& {
+            static const KeyList list = key_list(chat_page_keys());
+            return list;
+        },
+    };
+    return shape;
 }
 
 void toggle_thoughts(App& app) {

@@ -5,6 +5,7 @@
 #include "app/forms/app_forms.h"
 #include "app/navigation.h"
 #include "app/page_keys.h"
+#include "app/pages/tables/table_page_shape.h"
 #include "app/pages/chat_choice.h"
 #include "app/pages/details.h"
 #include "app/pages/tables/table_page_keys.h"
@@ -100,6 +101,14 @@ const std::vector<TableKeyRow>& models_page_keys() {
         {{}, nullptr, "", "", {8, "o", "sort", ch('o')}},
     };
     return rows;
+}
+
+const PageShape& models_page() {
+    static const PageShape shape = table_page_shape([]() -> const KeyList& {
+        static const KeyList list = key_list(models_page_keys());
+        return list;
+    });
+    return shape;
 }
 
 }  // namespace kelvo

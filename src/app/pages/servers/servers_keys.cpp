@@ -3,6 +3,7 @@
 #include "app/forms/app_forms.h"
 #include "app/navigation.h"
 #include "app/page_keys.h"
+#include "app/pages/tables/table_page_shape.h"
 #include "app/pages/chat_choice.h"
 #include "app/pages/deleting.h"
 #include "app/pages/details.h"
@@ -79,6 +80,14 @@ const std::vector<TableKeyRow>& servers_page_keys() {
         {{}, nullptr, "", "", {9, "o", "sort", ch('o')}},
     };
     return rows;
+}
+
+const PageShape& servers_page() {
+    static const PageShape shape = table_page_shape([]() -> const KeyList& {
+        static const KeyList list = key_list(servers_page_keys());
+        return list;
+    });
+    return shape;
 }
 
 }  // namespace kelvo

@@ -3,6 +3,7 @@
 #include "app/forms/app_forms.h"
 #include "app/navigation.h"
 #include "app/page_keys.h"
+#include "app/pages/tables/table_page_shape.h"
 #include "app/browser/browser_actions.h"
 #include "app/pages/chat_choice.h"
 #include "app/pages/deleting.h"
@@ -113,6 +114,14 @@ const std::vector<TableKeyRow>& sessions_page_keys() {
         {{}, nullptr, "", "", {12, "o", "sort", ch('o')}},
     };
     return rows;
+}
+
+const PageShape& sessions_page() {
+    static const PageShape shape = table_page_shape([]() -> const KeyList& {
+        static const KeyList list = key_list(sessions_page_keys());
+        return list;
+    });
+    return shape;
 }
 
 }  // namespace kelvo
