@@ -140,7 +140,7 @@ const std::vector<PageKeyRow>& every_page_keys() {
          {2, "b", "sidebar", std::nullopt, HintGroup::Global}},
         {{ch('{'), ch('}')}, [](App& app, const KeyEvent& key) { change_look(app, key.ch == '}' ? 1 : -1); }, "{ }",
          "The previous or next look; the choice is kept.", {1, "{}", "look", ch('}'), HintGroup::Global}},
-        {{ch('?'), fn(1)}, [](App& app, const KeyEvent&) { open_help(app, page_help(static_cast<int>(app.pages.shown))); },
+        {{ch('?'), fn(1)}, [](App& app, const KeyEvent&) { open_help(app, app.pages.shown); },
          "? or F1", "This help, for where you are.", {3, "?", "help", std::nullopt, HintGroup::Global}},
         {{ch('!'), fn(2)}, [](App& app, const KeyEvent&) { request_shell(app); }, "! or F2",
          "Open a shell. Leave it with exit and Kelvo comes back."},

@@ -1,8 +1,9 @@
 #include "screens/help_sections.h"
 
-#include <array>
 
 #include "screens/help_texts.h"
+#include "overloaded.h"
+#include "ui/page.h"
 
 namespace kelvo {
 namespace {
@@ -20,48 +21,49 @@ HelpSection section(HelpTopic topic) {
     return out;
 }
 
-// In page order.
-constexpr std::array<HelpTopic, 7> kPageTopics = {
-    HelpTopic::ChatPage,    HelpTopic::SessionsPage, HelpTopic::ServersPage,  HelpTopic::ModelsPage,
-    HelpTopic::SummaryPage, HelpTopic::ChecksPage,   HelpTopic::SettingsPage,
-};
+HelpTopic page_topic(Page page) {
+    switch (page) {
+        case Page::Chat: return HelpTopic::ChatPage;
+        case Page::Sessions: return HelpTopic::SessionsPage;
+        case Page::Servers: return HelpTopic::ServersPage;
+        case Page::Models: return HelpTopic::ModelsPage;
+        case Page::Summary: return HelpTopic::SummaryPage;
+        case Page::Checks: return HelpTopic::ChecksPage;
+        case Page::Settings: return HelpTopic::SettingsPage;
+    }
+    return HelpTopic::ChatPage;
+}
 
-std::vector<HelpSection> page_sections(HelpContext context) {
+std::vector<HelpSection> page_sections(Page page) {
     std::vector<HelpSection> sections;
-    sections.push_back(section(kPageTopics.at(static_cast<std::size_t>(context))));
-    const bool table_page = context == HelpContext::SessionsPage || context == HelpContext::ServersPage ||
-                            context == HelpContext::ModelsPage;
+    sections.push_back(section(page_topic(page)));
+    const bool table_page = page == Page::Sessions || page == Page::Servers || page == Page::Models;
     if (table_page) append_rows(sections.back(), HelpTopic::TableKeys);
     sections.push_back(section(HelpTopic::EveryPage));
     sections.push_back(section(HelpTopic::Mouse));
-    if (context == HelpContext::ChatPage) sections.push_back(section(HelpTopic::Commands));
+    if (page == Page::Chat) sections.push_back(section(HelpTopic::Commands));
     sections.push_back(section(HelpTopic::WhereKept));
     return sections;
 }
 
-}  // namespace
-
-std::string help_title(HelpContext context) {
-    static const char* const kTitles[] = {
-        "Help: Chat",         "Help: Sessions",         "Help: Servers",         "Help: Models",
-        "Help: Summary",      "Help: Checks",           "Help: Settings",        "Help: writing a message",
-        "Help: this form",    "Help: choosing files",   "Help: this menu",       "Help: code blocks",
-        "Help: reading text", "Help: asking first",    "Help: search results",
-    };
-    return kTitles[static_cast<int>(context)];
+std::string layer_title(HelpLayer layer) {
+    switch (layer) {
+        case HelpLayer::WritingMessage: return "Help: writing a message";
+        case HelpLayer::Form: return "Help: this form";
+        case HelpLayer::FileBrowser: return "Help: choosing files";
+        case HelpLayer::Menu: return "Help: this menu";
+        case HelpLayer::CodeBlocks: return "Help: code blocks";
+        case HelpLayer::TextView: return "Help: reading text";
+        case HelpLayer::Confirmation: return "Help: asking first";
+        case HelpLayer::SearchResults: return "Help: search results";
+    }
+    return "Help";
 }
 
-std::vector<HelpSection> help_sections(HelpContext context, const std::vector<FieldHelp>& fields) {
-    switch (context) {
-        case HelpContext::ChatPage:
-        case HelpContext::SessionsPage:
-        case HelpContext::ServersPage:
-        case HelpContext::ModelsPage:
-        case HelpContext::SummaryPage:
-        case HelpContext::ChecksPage:
-        case HelpContext::SettingsPage: return page_sections(context);
-        case HelpContext::WritingMessage: return {section(HelpTopic::WritingMessage), section(HelpTopic::Commands)};
-        case HelpContext::Form: {
+std::vector<HelpSection> layer_sections(HelpLayer layer, const std::vector<FieldHelp>& fields) {
+    switch (layer) {
+        case HelpLayer::WritingMessage: return {section(HelpTopic::WritingMessage), section(HelpTopic::Commands)};
+        case HelpLayer::Form: {
             std::vector<HelpSection> sections = {section(HelpTopic::FormKeys)};
             if (!fields.empty()) {
                 HelpSection listed = section(HelpTopic::FormFields);
@@ -70,14 +72,33 @@ std::vector<HelpSection> help_sections(HelpContext context, const std::vector<Fi
             }
             return sections;
         }
-        case HelpContext::FileBrowser: return {section(HelpTopic::ChoosingFiles)};
-        case HelpContext::Menu: return {section(HelpTopic::Menu)};
-        case HelpContext::CodeBlocks: return {section(HelpTopic::CodeBlocks)};
-        case HelpContext::TextView: return {section(HelpTopic::ReadingText)};
-        case HelpContext::Confirmation: return {section(HelpTopic::AskingFirst)};
-        case HelpContext::SearchResults: return {section(HelpTopic::SearchResults)};
+        case HelpLayer::FileBrowser: return {section(HelpTopic::ChoosingFiles)};
+        case HelpLayer::Menu: return {section(HelpTopic::Menu)};
+        case HelpLayer::CodeBlocks: return {section(HelpTopic::CodeBlocks)};
+        case HelpLayer::TextView: return {section(HelpTopic::ReadingText)};
+        case HelpLayer::Confirmation: return {section(HelpTopic::AskingFirst)};
+        case HelpLayer::SearchResults: return {section(HelpTopic::SearchResults)};
     }
     return {};
+}
+
+}  // namespace
+
+// A page's help is named after the page as its bar names it: "Help: Chat", "Help: Sessions".
+std::string help_title(HelpContext context) {
+    return std::visit(overloaded{
+                          [](Page page) { return "Help: " + page_bar_name(page, true); },
+                          [](HelpLayer layer) { return layer_title(layer); },
+                      },
+                      context);
+}
+
+std::vector<HelpSection> help_sections(HelpContext context, const std::vector<FieldHelp>& fields) {
+    return std::visit(overloaded{
+                          [](Page page) { return page_sections(page); },
+                          [&](HelpLayer layer) { return layer_sections(layer, fields); },
+                      },
+                      context);
 }
 
 std::vector<FieldHelp> fields_under_help(const HelpOverlay& help) {

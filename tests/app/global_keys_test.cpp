@@ -120,7 +120,7 @@ TEST(GlobalKeys, HelpOpensOverThePageAndItsKeysScroll) {
     App app = fixture.build();
     press(app, "3 ?");
     ASSERT_TRUE(app.overlay.as<HelpOverlay>());
-    EXPECT_EQ(app.overlay.as<HelpOverlay>()->context, HelpContext::ServersPage);
+    EXPECT_EQ(app.overlay.as<HelpOverlay>()->context, HelpContext{Page::Servers});
     press(app, "j j k 1");  // keys go to the help, not to the page
     EXPECT_EQ(app.overlay.as<HelpOverlay>()->scroll, 1);
     EXPECT_EQ(app.pages.shown, Page::Servers);
@@ -153,7 +153,7 @@ TEST(Quitting, AsksWhileRepliesArrive) {
     EXPECT_EQ(confirm->question, "2 replies are still arriving. Quit anyway? What has arrived so far will be kept.");
     press(app, "x F1");  // other keys leave it open; F1 shows help over it
     ASSERT_TRUE(app.overlay.as<HelpOverlay>());
-    EXPECT_EQ(app.overlay.as<HelpOverlay>()->context, HelpContext::Confirmation);
+    EXPECT_EQ(app.overlay.as<HelpOverlay>()->context, HelpContext{HelpLayer::Confirmation});
     press(app, "q");
     ASSERT_TRUE(app.overlay.as<ConfirmOverlay>());
     press(app, "n");

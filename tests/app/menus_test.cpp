@@ -42,7 +42,7 @@ TEST(MenuKeys, MoveClampedAndClose) {
     EXPECT_EQ(status_text(app), "");
     press(app, "F1");
     ASSERT_TRUE(app.overlay.as<HelpOverlay>());
-    EXPECT_EQ(app.overlay.as<HelpOverlay>()->context, HelpContext::Menu);
+    EXPECT_EQ(app.overlay.as<HelpOverlay>()->context, HelpContext{HelpLayer::Menu});
     press(app, "Esc");
     ASSERT_TRUE(app.overlay.as<MenuOverlay>());  // closing help brings the menu back
     press(app, "q");
@@ -72,7 +72,7 @@ TEST(MenuKeys, CodeBlockMenuDigitsPickABlock) {
     press(app, "9");
     EXPECT_EQ(app.overlay.as<MenuOverlay>()->highlight, 2);
     press(app, "F1");
-    EXPECT_EQ(app.overlay.as<HelpOverlay>()->context, HelpContext::CodeBlocks);
+    EXPECT_EQ(app.overlay.as<HelpOverlay>()->context, HelpContext{HelpLayer::CodeBlocks});
 }
 
 TEST(MenuDrawing, ScrollsToKeepTheHighlightShown) {

@@ -26,21 +26,21 @@ TEST(HelpSections, EachContextShowsItsSectionsInOrder) {
         std::vector<std::string> sections;
     };
     const std::vector<Case> cases = {
-        {HelpContext::ChatPage, "Help: Chat",
+        {HelpContext{Page::Chat}, "Help: Chat",
          {"The Chat page", "On every page", "The mouse", "Commands in a message", "Where things are kept"}},
-        {HelpContext::SessionsPage, "Help: Sessions", page("The Sessions page")},
-        {HelpContext::ServersPage, "Help: Servers", page("The Servers page")},
-        {HelpContext::ModelsPage, "Help: Models", page("The Models page")},
-        {HelpContext::SummaryPage, "Help: Summary", page("The Summary page")},
-        {HelpContext::ChecksPage, "Help: Checks", page("The Checks page")},
-        {HelpContext::SettingsPage, "Help: Settings", page("The Settings page")},
-        {HelpContext::WritingMessage, "Help: writing a message", {"Writing a message", "Commands in a message"}},
-        {HelpContext::Form, "Help: this form", {"Keys in a form"}},
-        {HelpContext::FileBrowser, "Help: choosing files", {"Choosing files"}},
-        {HelpContext::Menu, "Help: this menu", {"Choosing from a menu"}},
-        {HelpContext::CodeBlocks, "Help: code blocks", {"Code blocks"}},
-        {HelpContext::TextView, "Help: reading text", {"Reading text"}},
-        {HelpContext::Confirmation, "Help: asking first", {"Asking first"}},
+        {HelpContext{Page::Sessions}, "Help: Sessions", page("The Sessions page")},
+        {HelpContext{Page::Servers}, "Help: Servers", page("The Servers page")},
+        {HelpContext{Page::Models}, "Help: Models", page("The Models page")},
+        {HelpContext{Page::Summary}, "Help: Summary", page("The Summary page")},
+        {HelpContext{Page::Checks}, "Help: Checks", page("The Checks page")},
+        {HelpContext{Page::Settings}, "Help: Settings", page("The Settings page")},
+        {HelpLayer::WritingMessage, "Help: writing a message", {"Writing a message", "Commands in a message"}},
+        {HelpLayer::Form, "Help: this form", {"Keys in a form"}},
+        {HelpLayer::FileBrowser, "Help: choosing files", {"Choosing files"}},
+        {HelpLayer::Menu, "Help: this menu", {"Choosing from a menu"}},
+        {HelpLayer::CodeBlocks, "Help: code blocks", {"Code blocks"}},
+        {HelpLayer::TextView, "Help: reading text", {"Reading text"}},
+        {HelpLayer::Confirmation, "Help: asking first", {"Asking first"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
@@ -58,9 +58,9 @@ TEST(HelpSections, TablePagesEndWithTheTableKeysAndOthersDoNot) {
         bool table_keys;
     };
     const std::vector<Case> cases = {
-        {HelpContext::SessionsPage, 11, true}, {HelpContext::ServersPage, 9, true},
-        {HelpContext::ModelsPage, 6, true},    {HelpContext::SummaryPage, 4, false},
-        {HelpContext::ChecksPage, 3, false},   {HelpContext::SettingsPage, 5, false},
+        {HelpContext{Page::Sessions}, 11, true}, {HelpContext{Page::Servers}, 9, true},
+        {HelpContext{Page::Models}, 6, true},    {HelpContext{Page::Summary}, 4, false},
+        {HelpContext{Page::Checks}, 3, false},   {HelpContext{Page::Settings}, 5, false},
     };
     for (const Case& c : cases) {
         const HelpSection first = help_sections(c.context).front();
@@ -75,7 +75,7 @@ TEST(HelpSections, TablePagesEndWithTheTableKeysAndOthersDoNot) {
 
 TEST(HelpSections, AFormListsItsFieldsWithTheirHelp) {
     const std::vector<HelpSection> sections =
-        help_sections(HelpContext::Form, {{"Name", "What the server is called here."}, {"Address", "Where it is."}});
+        help_sections(HelpLayer::Form, {{"Name", "What the server is called here."}, {"Address", "Where it is."}});
     ASSERT_EQ(titles(sections), (std::vector<std::string>{"Keys in a form", "The fields"}));
     EXPECT_TRUE(sections[1].introduction.empty());
     ASSERT_EQ(sections[1].rows.size(), 2u);
@@ -83,7 +83,7 @@ TEST(HelpSections, AFormListsItsFieldsWithTheirHelp) {
     EXPECT_EQ(sections[1].rows[0].description, "What the server is called here.");
     EXPECT_EQ(sections[1].rows[1].key, "Address");
     // The fields are only for a form.
-    EXPECT_EQ(titles(help_sections(HelpContext::Menu, {{"Name", "x"}})), (std::vector<std::string>{"Choosing from a menu"}));
+    EXPECT_EQ(titles(help_sections(HelpLayer::Menu, {{"Name", "x"}})), (std::vector<std::string>{"Choosing from a menu"}));
 }
 
 TEST(HelpLayout, TheBoxFillsTheScreenWithinItsLimits) {
@@ -125,11 +125,11 @@ TEST(HelpLayout, TheKeyColumnFollowsTheWidestKeyWithinLimits) {
     };
     const std::vector<Case> cases = {
         // The Chat page's widest key is "/chats  /servers  /models  /settings", 36 columns.
-        {"a third of the width", help_sections(HelpContext::ChatPage), 70, 23, 45},
-        {"at most 24", help_sections(HelpContext::ChatPage), 92, 24, 66},
-        {"the widest key", help_sections(HelpContext::Confirmation), 70, 9, 59},
+        {"a third of the width", help_sections(HelpContext{Page::Chat}), 70, 23, 45},
+        {"at most 24", help_sections(HelpContext{Page::Chat}), 92, 24, 66},
+        {"the widest key", help_sections(HelpLayer::Confirmation), 70, 9, 59},
         {"at least 8", short_keys, 70, 8, 60},
-        {"descriptions at least 8", help_sections(HelpContext::ChatPage), 12, 4, 8},
+        {"descriptions at least 8", help_sections(HelpContext{Page::Chat}), 12, 4, 8},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -174,7 +174,7 @@ TEST(HelpLayout, LinesHoldTitlesIntroductionsAndWrappedRows) {
 }
 
 TEST(HelpLayout, TheChatPageAt80ColumnsCutsTheWidestKeyAndWrapsAt45) {
-    const std::vector<HelpSection> sections = help_sections(HelpContext::ChatPage);
+    const std::vector<HelpSection> sections = help_sections(HelpContext{Page::Chat});
     const HelpColumns columns = help_columns(sections, 70);
     const std::vector<HelpLine> lines = help_lines(sections, 70, columns, U'…');
     bool cut_key = false;

@@ -68,7 +68,7 @@ void open_form(App& app, Form form, FormData data) {
 void form_overlay_key(App& app, const KeyEvent& key) {
     FormOverlay& overlay = *app.overlay.as<FormOverlay>();
     if (key.kind == KeyKind::Function && key.number == 1) {
-        open_help(app, HelpContext::Form);
+        open_help(app, HelpLayer::Form);
         return;
     }
     if (key.kind == KeyKind::Ctrl && key.ch == 't' && std::holds_alternative<ServerFormData>(overlay.data)) {

@@ -126,16 +126,19 @@ HelpContext help_context_of_overlay(const Overlay& overlay) {
     return std::visit(
         overloaded{
             // Help is not opened over nothing, nor over itself; the text view's help is the plainest.
-            [](std::monostate) { return HelpContext::TextView; },
+            [](std::monostate) { return HelpContext{HelpLayer::TextView}; },
             [](const HelpOverlay& help) { return help.context; },
-            [](const ConfirmOverlay&) { return HelpContext::Confirmation; },
-            [](const TextViewOverlay& view) { return view.code_block ? HelpContext::CodeBlocks : HelpContext::TextView; },
-            [](const FormOverlay&) { return HelpContext::Form; },
-            [](const MenuOverlay& menu) {
-                return std::holds_alternative<CodeBlockMenu>(menu.action) ? HelpContext::CodeBlocks : HelpContext::Menu;
+            [](const ConfirmOverlay&) { return HelpContext{HelpLayer::Confirmation}; },
+            [](const TextViewOverlay& view) {
+                return HelpContext{view.code_block ? HelpLayer::CodeBlocks : HelpLayer::TextView};
             },
-            [](const FileBrowser&) { return HelpContext::FileBrowser; },
-            [](const FindResultsOverlay&) { return HelpContext::SearchResults; },
+            [](const FormOverlay&) { return HelpContext{HelpLayer::Form}; },
+            [](const MenuOverlay& menu) {
+                const bool code_blocks = std::holds_alternative<CodeBlockMenu>(menu.action);
+                return HelpContext{code_blocks ? HelpLayer::CodeBlocks : HelpLayer::Menu};
+            },
+            [](const FileBrowser&) { return HelpContext{HelpLayer::FileBrowser}; },
+            [](const FindResultsOverlay&) { return HelpContext{HelpLayer::SearchResults}; },
         },
         overlay.layer);
 }

@@ -14,16 +14,8 @@
 
 namespace kelvo {
 
-// The fifteen help contexts, in their fixed order: the seven pages, then the layers that can
-// have the keys.
-enum class HelpContext {
-    ChatPage,
-    SessionsPage,
-    ServersPage,
-    ModelsPage,
-    SummaryPage,
-    ChecksPage,
-    SettingsPage,
+// The layers that have a help of their own while they have the keys.
+enum class HelpLayer {
     WritingMessage,
     Form,
     FileBrowser,
@@ -34,8 +26,8 @@ enum class HelpContext {
     SearchResults,
 };
 
-// The help context of a page.
-inline HelpContext page_help(int page) { return static_cast<HelpContext>(page); }
+// Where help was asked for: a page, or a layer over it.
+using HelpContext = std::variant<Page, HelpLayer>;
 
 // What answering yes to a confirm dialog does.
 struct QuitWhileReplying {};
@@ -163,7 +155,7 @@ struct FindResultsOverlay {
 struct Overlay;
 
 struct HelpOverlay {
-    HelpContext context = HelpContext::ChatPage;
+    HelpContext context = Page::Chat;
     int scroll = 0;
     std::unique_ptr<Overlay> under;  // the overlay help was opened over, back when help closes
 };

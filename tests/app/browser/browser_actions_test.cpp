@@ -161,7 +161,7 @@ TEST(BrowserActions, HelpWheelAndTypingInTheBrowser) {
     BrowserFixture fixture;
     press(fixture.app, "a F1");
     ASSERT_NE(fixture.app.overlay.as<HelpOverlay>(), nullptr);
-    EXPECT_EQ(fixture.app.overlay.as<HelpOverlay>()->context, HelpContext::FileBrowser);
+    EXPECT_EQ(fixture.app.overlay.as<HelpOverlay>()->context, HelpContext{HelpLayer::FileBrowser});
     press(fixture.app, "Esc");
     ASSERT_NE(fixture.browser(), nullptr);
     fixture.app.stored.screen.mouse = true;

@@ -78,7 +78,7 @@ TEST(SlashCommands, PagesAndHelp) {
         const HelpOverlay* help = app.overlay.as<HelpOverlay>();
         EXPECT_EQ(help != nullptr, c.page == Page::Chat) << c.typed;
         if (help != nullptr) {
-            EXPECT_EQ(help->context, HelpContext::WritingMessage);
+            EXPECT_EQ(help->context, HelpContext{HelpLayer::WritingMessage});
         }
         // The Models page asks for the model list it has not got.
         EXPECT_EQ(app.outbox.waiting<ModelListRequest>().size(), c.page == Page::Models ? 1u : 0u) << c.typed;

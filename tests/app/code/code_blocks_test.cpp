@@ -73,7 +73,7 @@ TEST(CodeBlockView, EnterReadsTheChosenBlockAndItsKeysActOnIt) {
     EXPECT_EQ(view->lines, (std::vector<std::string>{"print(1)", "", "    print(2)"}));
     EXPECT_EQ(view->code_block, 0);
     press(code.app, "F1");
-    EXPECT_EQ(code.app.overlay.as<HelpOverlay>()->context, HelpContext::CodeBlocks);
+    EXPECT_EQ(code.app.overlay.as<HelpOverlay>()->context, HelpContext{HelpLayer::CodeBlocks});
     press(code.app, "Esc y");
     EXPECT_EQ(code.app.loop.pending_output, clipboard("print(1)\n\n    print(2)"));
     EXPECT_EQ(status_text(code.app), "Copied code 1" + kCopied);

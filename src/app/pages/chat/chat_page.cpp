@@ -324,7 +324,7 @@ const std::vector<PageKeyRow>& writing_keys() {
          "Up Down  PgUp PgDn", "Move in the text; at the edge they scroll the conversation."},
         {{}, nullptr, "Home End  Ctrl-A Ctrl-E", "Start and end of the line."},
         {{}, nullptr, "Ctrl-W  Ctrl-U  Ctrl-K", "Delete a word back, to the start, to the end."},
-        {{fn(1)}, [](App& app, const KeyEvent&) { open_help(app, HelpContext::WritingMessage); }, "", "",
+        {{fn(1)}, [](App& app, const KeyEvent&) { open_help(app, HelpLayer::WritingMessage); }, "", "",
          {1, "F1", "help", std::nullopt, HintGroup::Global}},
         {{ctrl('l')}, [](App& app, const KeyEvent&) { app.loop.redraw_all = true; }},
         // Ignored: Tab would otherwise leave the page while typing.

@@ -30,7 +30,7 @@ struct Command {
     CommandAction run;
 };
 
-void help(App& app, std::string_view) { open_help(app, HelpContext::WritingMessage); }
+void help(App& app, std::string_view) { open_help(app, HelpLayer::WritingMessage); }
 void new_chat(App& app, std::string_view) { start_new_chat(app); }
 void sessions_page(App& app, std::string_view) { go_to_page(app, Page::Sessions); }
 void servers_page(App& app, std::string_view) { go_to_page(app, Page::Servers); }
