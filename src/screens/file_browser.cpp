@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "convo/user_paths.h"
+#include "exchange/user_paths.h"
 #include "screens/aligned_text.h"
 #include "screens/chat_view.h"
 #include "screens/dialogs.h"

@@ -3,7 +3,7 @@
 #include "app/forms/app_forms.h"
 #include "app/forms/form_overlay.h"
 #include "app/forms/form_saving.h"
-#include "convo/user_paths.h"
+#include "exchange/user_paths.h"
 #include "jobs/code_blocks.h"
 #include "jobs/interpreters.h"
 #include "store/path_parts.h"

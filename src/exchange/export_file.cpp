@@ -1,12 +1,12 @@
-#include "convo/export_file.h"
+#include "exchange/export_file.h"
 
 #include <sys/stat.h>
 
 #include <climits>
 #include <cstdlib>
 
-#include "convo/own_files.h"
-#include "convo/user_paths.h"
+#include "exchange/own_files.h"
+#include "exchange/user_paths.h"
 #include "store/new_file.h"
 #include "store/path_parts.h"
 #include "store/safe_write.h"

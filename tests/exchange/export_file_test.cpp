@@ -4,8 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "convo/export_file.h"
-#include "convo/own_files.h"
+#include "exchange/export_file.h"
+#include "exchange/own_files.h"
 #include "support/temp_folder.h"
 
 namespace kelvo {

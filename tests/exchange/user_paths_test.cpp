@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <unistd.h>
 
-#include "convo/user_paths.h"
+#include "exchange/user_paths.h"
 #include "support/temp_folder.h"
 #include "text/error_text.h"
 

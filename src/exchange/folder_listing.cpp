@@ -1,4 +1,4 @@
-#include "convo/folder_listing.h"
+#include "exchange/folder_listing.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -8,7 +8,7 @@
 #include <climits>
 #include <cstdlib>
 
-#include "convo/user_paths.h"
+#include "exchange/user_paths.h"
 #include "store/path_parts.h"
 #include "text/lower_case.h"
 

@@ -1,7 +1,7 @@
 // The four export layouts, read as a browser, a reader or the importer will meet them.
 #include <gtest/gtest.h>
 
-#include "convo/export_text.h"
+#include "exchange/export_text.h"
 #include "store/chat_file.h"
 
 namespace kelvo {

@@ -3,7 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "convo/text_file.h"
+#include "exchange/text_file.h"
 #include "support/temp_folder.h"
 
 namespace kelvo {

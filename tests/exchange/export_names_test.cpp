@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "convo/export_names.h"
+#include "exchange/export_names.h"
 
 namespace kelvo {
 namespace {

@@ -1,4 +1,4 @@
-#include "convo/own_files.h"
+#include "exchange/own_files.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

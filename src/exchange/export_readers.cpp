@@ -1,6 +1,6 @@
-#include "convo/export_readers.h"
+#include "exchange/export_readers.h"
 
-#include "convo/export_text.h"
+#include "exchange/export_text.h"
 #include "text/utf8.h"
 
 namespace kelvo {

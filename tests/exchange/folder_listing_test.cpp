@@ -6,7 +6,7 @@
 
 #include <chrono>
 
-#include "convo/folder_listing.h"
+#include "exchange/folder_listing.h"
 #include "support/temp_folder.h"
 
 namespace kelvo {

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "convo/export_names.h"
+#include "exchange/export_names.h"
 #include "store/chat.h"
 
 namespace kelvo {

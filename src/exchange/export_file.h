@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "convo/export_names.h"
+#include "exchange/export_names.h"
 #include "result.h"
 #include "store/store_paths.h"
 

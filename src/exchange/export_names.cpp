@@ -1,4 +1,4 @@
-#include "convo/export_names.h"
+#include "exchange/export_names.h"
 
 #include <vector>
 

@@ -2,9 +2,9 @@
 // Markdown and plain-text exports as a conversation with roles, times, models and servers.
 #include <gtest/gtest.h>
 
-#include "convo/export_readers.h"
-#include "convo/export_text.h"
-#include "convo/imported_chat.h"
+#include "exchange/export_readers.h"
+#include "exchange/export_text.h"
+#include "exchange/imported_chat.h"
 #include "store/chat_file.h"
 
 namespace kelvo {

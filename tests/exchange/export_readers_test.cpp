@@ -2,7 +2,7 @@
 // them back is tested against the layout rather than against the exporter's code.
 #include <gtest/gtest.h>
 
-#include "convo/export_readers.h"
+#include "exchange/export_readers.h"
 
 namespace kelvo {
 namespace {

@@ -1,4 +1,4 @@
-#include "convo/imported_chat.h"
+#include "exchange/imported_chat.h"
 
 #include <algorithm>
 

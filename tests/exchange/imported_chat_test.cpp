@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "convo/imported_chat.h"
+#include "exchange/imported_chat.h"
 
 namespace kelvo {
 namespace {

@@ -2,7 +2,7 @@
 // and every piece of chat text escaped so nothing in a message can run in the browser.
 #include <string>
 
-#include "convo/export_text.h"
+#include "exchange/export_text.h"
 #include "text/utf8.h"
 
 namespace kelvo {

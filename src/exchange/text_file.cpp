@@ -1,4 +1,4 @@
-#include "convo/text_file.h"
+#include "exchange/text_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "convo/user_paths.h"
+#include "exchange/user_paths.h"
 #include "store/path_parts.h"
 #include "text/digit_groups.h"
 #include "text/utf8.h"

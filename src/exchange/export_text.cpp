@@ -1,4 +1,4 @@
-#include "convo/export_text.h"
+#include "exchange/export_text.h"
 
 #include "store/chat_file.h"
 #include "text/utf8.h"

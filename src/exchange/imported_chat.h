@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "convo/export_readers.h"
-#include "convo/text_file.h"
+#include "exchange/export_readers.h"
+#include "exchange/text_file.h"
 #include "store/chat.h"
 
 namespace kelvo {

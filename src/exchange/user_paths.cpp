@@ -1,4 +1,4 @@
-#include "convo/user_paths.h"
+#include "exchange/user_paths.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
