@@ -1,7 +1,7 @@
 // The private folder and the code files written into it.
 #include <gtest/gtest.h>
 
-#include "jobs/code_files.h"
+#include "store/code_files.h"
 #include "support/temp_folder.h"
 
 namespace kelvo {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "jobs/code_fences.h"
+#include "text/code_fences.h"
 
 namespace kelvo {
 

@@ -1,4 +1,4 @@
-#include "jobs/interpreters.h"
+#include "store/interpreters.h"
 
 #include <array>
 

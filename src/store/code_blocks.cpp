@@ -1,7 +1,7 @@
-#include "jobs/code_blocks.h"
+#include "store/code_blocks.h"
 
-#include "jobs/code_fences.h"
 #include "store/thoughts.h"
+#include "text/code_fences.h"
 
 namespace kelvo {
 

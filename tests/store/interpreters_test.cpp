@@ -3,9 +3,9 @@
 
 #include <set>
 
-#include "jobs/interpreters.h"
-#include "sys/search_path.h"
+#include "store/interpreters.h"
 #include "support/temp_folder.h"
+#include "sys/search_path.h"
 
 namespace kelvo {
 namespace {

@@ -1,4 +1,4 @@
-#include "jobs/code_fences.h"
+#include "text/code_fences.h"
 
 #include <optional>
 

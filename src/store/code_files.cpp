@@ -1,4 +1,4 @@
-#include "jobs/code_files.h"
+#include "store/code_files.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
