@@ -1,10 +1,8 @@
-// Numbers read from the environment.
+// The sides of a screen size the user gives: COLUMNS and LINES, or -s WxH.
 #pragma once
 
 #include <optional>
 #include <string_view>
-
-#include "store/environment.h"
 
 namespace kelvo {
 

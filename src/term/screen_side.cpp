@@ -1,4 +1,4 @@
-#include "term/environment.h"
+#include "term/screen_side.h"
 
 #include "text/utf8.h"
 
