@@ -72,7 +72,8 @@ std::string_view without_language_line(std::string_view code) {
     return code.substr(line_end + 1);
 }
 
-void append_content(std::string& page, std::string_view content) {
+// Unlike split_code_fences, every "```" (mid-line too) toggles a <pre>, so inline ```code``` shows as code.
+void append_content_split_at_backticks(std::string& page, std::string_view content) {
     bool code = false;
     for (;;) {
         const std::size_t fence = content.find(kFence);
@@ -97,7 +98,7 @@ std::string html_export(const Chat& chat, std::string_view date) {
         const char* kind = message.role == Role::User ? "user" : "assistant";
         page += std::string("<section class=\"msg ") + kind + "\"><header><b>" +
                 html_escape(export_role_label(message)) + "</b> &middot; " + html_escape(message.time) + "</header>\n";
-        append_content(page, message.content);
+        append_content_split_at_backticks(page, message.content);
         page += "</section>\n";
     }
     page += "</body></html>\n";

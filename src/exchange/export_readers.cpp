@@ -79,7 +79,8 @@ void finish(std::optional<Collecting>& message, ImportedExport& out) {
 }
 
 // "```" or "~~~" when the line, after leading white space, starts with one of them.
-std::string_view fence_of(std::string_view line) {
+// Unlike split_code_fences, it only tells which lines lie in a fence, so "## You" in code is no header.
+std::string_view fence_at_line_start(std::string_view line) {
     line = without_leading_white_space(line);
     if (line.starts_with("```")) return "```";
     if (line.starts_with("~~~")) return "~~~";
@@ -157,7 +158,7 @@ std::optional<ImportedExport> read_markdown_export(std::string_view text) {
             continue;
         }
         message->lines.push_back(line);
-        fence = fence_of(line);
+        fence = fence_at_line_start(line);
     }
     finish(message, out);
     if (out.messages.empty()) return std::nullopt;

@@ -1,6 +1,7 @@
 // Fenced code blocks in a message: the conversation view draws them apart from prose and numbers
 // them, and the code-block list copies, saves and runs them. Both split a message here, so the
-// numbers the user sees in both places agree.
+// numbers the user sees in both places agree. The HTML export, the Summary count and the Markdown
+// import find fences by rules of their own on purpose; each says why.
 #pragma once
 
 #include <cstdint>
