@@ -14,8 +14,8 @@
 #include <string>
 #include <string_view>
 
-#include "convo/export_readers.h"
-#include "convo/export_text.h"
+#include "exchange/export_readers.h"
+#include "exchange/export_text.h"
 #include "store/chat.h"
 
 namespace {

@@ -18,7 +18,7 @@ JOBS="${JOBS:-2}"
 
 mkdir -p build-fuzz/obj
 export SAN CXXFLAGS
-LAYERS="text json date sys store http keys ui backend convo"
+LAYERS="text json date sys store http keys ui backend exchange"
 LEFT_OUT='^src/sys/internal_failure\.cpp$'
 for layer in $LAYERS; do find "src/$layer" -name '*.cpp'; done | grep -Ev "$LEFT_OUT" | xargs -P "$JOBS" -I{} sh -c '
     obj="build-fuzz/obj/$(echo "{}" | sed "s|^src/||; s|/|__|g; s|\.cpp$|.o|")"

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <optional>
 
-#include "term/environment.h"
+#include "term/screen_side.h"
 #include "text/utf8.h"
 
 namespace kelvo {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "convo/user_paths.h"
+#include "exchange/user_paths.h"
 #include "ui/aligned_text.h"
 #include "app/pages/chat/chat_view.h"
 #include "screens/dialogs.h"

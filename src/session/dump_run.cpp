@@ -11,8 +11,9 @@
 #include "screens/app_screen.h"
 #include "session/settle.h"
 #include "session/start_app.h"
+#include "store/environment.h"
 #include "term/caps_reader.h"
-#include "term/environment.h"
+#include "term/screen_side.h"
 
 namespace kelvo {
 namespace {

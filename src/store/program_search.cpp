@@ -4,7 +4,7 @@
 
 namespace kelvo {
 
-bool find_program(std::string_view name, const Environment& env) {
+bool program_exists(std::string_view name, const Environment& env) {
     if (name.empty()) return false;
     if (name.find('/') != std::string_view::npos) {
         const FileFacts facts = file_facts(std::string(name));

@@ -60,11 +60,6 @@ std::string joined_thoughts(std::string_view received_apart, std::string_view bl
     return joined;
 }
 
-std::string message_thoughts(const Message& message) {
-    if (message.role != Role::Assistant) return {};
-    return joined_thoughts(message.thinking, split_thoughts(message.content).thoughts);
-}
-
 bool has_thoughts(const Message& message) {
     return message.role == Role::Assistant && (!trim_white_space(message.thinking).empty() ||
                                                !trim_white_space(split_thoughts(message.content).thoughts).empty());

@@ -30,9 +30,6 @@ ReplyParts split_thoughts(std::string_view text);
 // The text the model is sent back for a reply: the answer without the thoughts block.
 std::string_view answer_text(std::string_view content);
 
-// A message's thoughts: those received apart, then those of its block, white space trimmed.
-std::string message_thoughts(const Message& message);
-
 // The thoughts received apart and those of a block, as one text with white space trimmed.
 std::string joined_thoughts(std::string_view received_apart, std::string_view block);
 

@@ -62,7 +62,7 @@ void count_chat(Counting& counting, const Chat& chat, const std::map<std::string
         if (message.role == Role::Other) continue;
         ++f.messages;
         f.tokens += rough_tokens(message.content);
-        f.code_blocks += code_block_count(message.content);
+        f.code_blocks += triple_backtick_pairs(message.content);
         if (message.role == Role::User) {
             ++f.yours;
             f.your_words += word_count(message.content);
@@ -109,7 +109,7 @@ std::uint64_t rough_tokens(std::string_view text) {
     return (characters + 3) / 4;
 }
 
-std::uint64_t code_block_count(std::string_view text) {
+std::uint64_t triple_backtick_pairs(std::string_view text) {
     std::uint64_t fences = 0;
     for (std::size_t pos = text.find("```"); pos != std::string_view::npos; pos = text.find("```", pos + 3)) {
         ++fences;

@@ -69,6 +69,7 @@ SummaryFigures count_summary(const SummarySource& source, const ChatLoader& load
 // The pieces of the count, one message's content at a time.
 std::uint64_t word_count(std::string_view text);      // runs between Unicode white space
 std::uint64_t rough_tokens(std::string_view text);    // characters / 4, rounded up
-std::uint64_t code_block_count(std::string_view text);  // occurrences of ``` / 2, rounded down
+// Unlike split_code_fences, a rough tally like rough_tokens: one find() per "```" over up to 2000 chats.
+std::uint64_t triple_backtick_pairs(std::string_view text);  // occurrences of ``` / 2, rounded down
 
 }  // namespace kelvo

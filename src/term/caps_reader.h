@@ -1,7 +1,7 @@
 // Decides the terminal's capabilities from the locale and colour variables.
 #pragma once
 
-#include "term/environment.h"
+#include "store/environment.h"
 #include "term/terminal_caps.h"
 
 namespace kelvo {

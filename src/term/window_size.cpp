@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "term/screen_side.h"
+
 namespace kelvo {
 namespace {
 

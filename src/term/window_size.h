@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-#include "term/environment.h"
+#include "store/environment.h"
 #include "term/stty.h"
 
 namespace kelvo {

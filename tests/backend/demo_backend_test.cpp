@@ -9,8 +9,8 @@
 #include <thread>
 
 #include "backend/demo_backend.h"
-#include "jobs/code_fences.h"
-#include "jobs/interpreters.h"
+#include "store/interpreters.h"
+#include "text/code_fences.h"
 
 namespace kelvo {
 namespace {

@@ -6,9 +6,9 @@
 
 #include "backend/demo_data.h"
 #include "date/calendar.h"
-#include "jobs/code_blocks.h"
-#include "jobs/interpreters.h"
 #include "store/chat_file.h"
+#include "store/code_blocks.h"
+#include "store/interpreters.h"
 
 namespace kelvo {
 namespace {

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "formatted_text.h"
-#include "jobs/code_blocks.h"
 #include "app/pages/chat/cached_conversation.h"
 #include "app/pages/chat/conversation_lines.h"
+#include "store/code_blocks.h"
 
 namespace kelvo {
 namespace {

@@ -72,18 +72,18 @@ TEST_F(ProgramSearch, NamesOnTheSearchPath) {
         {bin("folder"), bin_path, false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(find_program(c.name, path_is(c.path)), c.found) << c.name << " on " << c.path.value_or("(unset)");
+        EXPECT_EQ(program_exists(c.name, path_is(c.path)), c.found) << c.name << " on " << c.path.value_or("(unset)");
     }
 }
 
 TEST_F(ProgramSearch, EmptyEntriesAndAMissingPathMeanTheCurrentFolder) {
     InFolder here(bin_path);
-    EXPECT_TRUE(find_program("tool", path_is(std::nullopt)));
-    EXPECT_TRUE(find_program("tool", path_is("")));
-    EXPECT_TRUE(find_program("tool", path_is(other_path + ":")));
-    EXPECT_TRUE(find_program("tool", path_is("::" + other_path)));
-    EXPECT_FALSE(find_program("tool", path_is(other_path)));
-    EXPECT_FALSE(find_program("plain", path_is(std::nullopt)));
+    EXPECT_TRUE(program_exists("tool", path_is(std::nullopt)));
+    EXPECT_TRUE(program_exists("tool", path_is("")));
+    EXPECT_TRUE(program_exists("tool", path_is(other_path + ":")));
+    EXPECT_TRUE(program_exists("tool", path_is("::" + other_path)));
+    EXPECT_FALSE(program_exists("tool", path_is(other_path)));
+    EXPECT_FALSE(program_exists("plain", path_is(std::nullopt)));
 }
 
 }  // namespace

@@ -139,7 +139,7 @@ TEST(SummaryFigures, PiecesOfTheCount) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(word_count(c.text), c.words);
         EXPECT_EQ(rough_tokens(c.text), c.tokens);
-        EXPECT_EQ(code_block_count(c.text), c.blocks);
+        EXPECT_EQ(triple_backtick_pairs(c.text), c.blocks);
     }
 }
 

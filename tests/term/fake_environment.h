@@ -4,7 +4,7 @@
 #include <map>
 #include <string>
 
-#include "term/environment.h"
+#include "store/environment.h"
 
 namespace kelvo::testing {
 

@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "app/navigation.h"
-#include "convo/text_file.h"
+#include "exchange/text_file.h"
 #include "text/digit_groups.h"
 
 namespace kelvo {

@@ -2,7 +2,7 @@
 
 #include "app/browser/attach_files.h"
 #include "app/exchange/import_actions.h"
-#include "convo/user_paths.h"
+#include "exchange/user_paths.h"
 #include "store/path_parts.h"
 #include "text/utf8.h"
 

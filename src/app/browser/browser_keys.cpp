@@ -2,8 +2,8 @@
 #include <algorithm>
 
 #include "app/browser/file_browser.h"
-#include "convo/text_file.h"
-#include "convo/user_paths.h"
+#include "exchange/text_file.h"
+#include "exchange/user_paths.h"
 #include "store/path_parts.h"
 #include "text/utf8.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "convo/user_paths.h"
+#include "exchange/user_paths.h"
 #include "store/path_parts.h"
 #include "text/lower_case.h"
 

@@ -10,7 +10,7 @@
 #include <variant>
 #include <vector>
 
-#include "convo/folder_listing.h"
+#include "exchange/folder_listing.h"
 #include "edit/text_editor.h"
 #include "keys/key_event.h"
 

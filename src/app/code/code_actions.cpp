@@ -4,7 +4,7 @@
 #include "app/code/code_menu.h"
 #include "app/code/code_runs.h"
 #include "app/forms/app_forms.h"
-#include "jobs/code_blocks.h"
+#include "store/code_blocks.h"
 
 namespace kelvo {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/overlays/overlay.h"
-#include "jobs/code_blocks.h"
+#include "store/code_blocks.h"
 
 namespace kelvo {
 

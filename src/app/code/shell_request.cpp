@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "app/code/code_runs.h"
-#include "jobs/code_blocks.h"
-#include "jobs/code_files.h"
-#include "jobs/interpreters.h"
 #include "product.h"
+#include "store/code_blocks.h"
+#include "store/code_files.h"
+#include "store/interpreters.h"
 
 namespace kelvo {
 namespace {

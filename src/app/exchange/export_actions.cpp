@@ -1,8 +1,8 @@
 #include "app/exchange/export_actions.h"
 
-#include "convo/export_file.h"
-#include "convo/export_text.h"
-#include "convo/user_paths.h"
+#include "exchange/export_file.h"
+#include "exchange/export_text.h"
+#include "exchange/user_paths.h"
 #include "store/environment.h"
 
 namespace kelvo {

@@ -5,10 +5,10 @@
 
 #include "app/exchange/export_actions.h"
 #include "app/saving.h"
-#include "convo/export_file.h"
-#include "convo/export_text.h"
-#include "convo/own_files.h"
-#include "convo/user_paths.h"
+#include "exchange/export_file.h"
+#include "exchange/export_text.h"
+#include "exchange/own_files.h"
+#include "exchange/user_paths.h"
 #include "store/path_parts.h"
 #include "store/safe_write.h"
 

@@ -3,7 +3,7 @@
 #include "app/forms/app_forms.h"
 #include "app/forms/form_overlay.h"
 #include "app/forms/form_saving.h"
-#include "convo/export_names.h"
+#include "exchange/export_names.h"
 #include "store/path_parts.h"
 #include "text/utf8.h"
 

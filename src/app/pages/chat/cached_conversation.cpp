@@ -3,9 +3,9 @@
 #include <functional>
 #include <string_view>
 
-#include "jobs/code_fences.h"
 #include "app/pages/chat/conversation_lines.h"
 #include "store/thoughts.h"
+#include "text/code_fences.h"
 
 namespace kelvo {
 namespace {

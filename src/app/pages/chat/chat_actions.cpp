@@ -5,7 +5,7 @@
 #include "app/code/clipboard.h"
 #include "app/code/code_menu.h"
 #include "app/overlays/menus.h"
-#include "jobs/code_blocks.h"
+#include "store/code_blocks.h"
 #include "store/thoughts.h"
 
 namespace kelvo {

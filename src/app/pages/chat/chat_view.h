@@ -42,11 +42,10 @@ struct ChatViewRows {
 };
 ChatViewRows chat_view_rows(int top, int bottom, std::size_t text_lines, bool text_empty, bool attachments);
 
-// The chat's scroll offset for a conversation of `line_count` lines shown in `rows` rows: while
-// scrolled up, new lines push it up so the text on screen stays put; it is then kept within the
-// lines.
-int settled_scroll(const OpenChat& chat, int line_count, int rows);
-// Stores that offset, the line count and rows with the chat and returns the first line shown.
+// Settles the chat's scroll offset for a conversation of `line_count` lines shown in `rows` rows:
+// while scrolled up, new lines push it up so the text on screen stays put; it is then kept within
+// the lines. Stores the offset, the line count and rows with the chat and returns the first line
+// shown.
 int settle_scroll(OpenChat& chat, int line_count, int rows);
 
 // The conversation of the chat as formatted lines, from the chat's cache when nothing it was made

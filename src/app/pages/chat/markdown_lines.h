@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "jobs/code_fences.h"
+#include "text/code_fences.h"
 #include "ui/formatted_line.h"
 
 namespace kelvo {

@@ -103,7 +103,7 @@ std::vector<CheckItem> file_check_items(const StorePaths& paths, const std::vect
     check_crash_log(paths.crash_log, items);
     ServerUrlFindings urls = check_server_urls(servers);
     for (CheckItem& item : urls.items) items.push_back(std::move(item));
-    if (urls.has_https && !find_program("curl", env)) {
+    if (urls.has_https && !program_exists("curl", env)) {
         items.push_back({"https servers need the curl program",
                          "Kelvo reaches https servers with curl, which is not installed. http servers on this "
                          "computer still work.",

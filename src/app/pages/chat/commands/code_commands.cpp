@@ -5,7 +5,7 @@
 #include "app/pages/chat/chat_actions.h"
 #include "app/pages/chat/commands/command_line.h"
 #include "app/code/code_runs.h"
-#include "jobs/code_blocks.h"
+#include "store/code_blocks.h"
 
 namespace kelvo {
 

@@ -6,8 +6,8 @@
 #include "app/exchange/export_actions.h"
 #include "app/exchange/import_actions.h"
 #include "app/forms/app_forms.h"
-#include "convo/export_file.h"
-#include "convo/user_paths.h"
+#include "exchange/export_file.h"
+#include "exchange/user_paths.h"
 #include "store/environment.h"
 #include "text/utf8.h"
 

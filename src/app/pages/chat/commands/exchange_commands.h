@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "app/app.h"
-#include "convo/export_names.h"
+#include "exchange/export_names.h"
 
 namespace kelvo {
 

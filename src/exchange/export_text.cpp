@@ -1,0 +1,86 @@
+#include "exchange/export_text.h"
+
+#include "store/chat_file.h"
+#include "text/utf8.h"
+
+namespace kelvo {
+namespace {
+
+bool exported(const Message& message) { return message.role == Role::User || message.role == Role::Assistant; }
+
+bool present(const std::optional<std::string>& part) { return part && !part->empty(); }
+
+}  // namespace
+
+std::string export_role_label(const Message& message) {
+    if (message.role == Role::User) return "You";
+    if (message.role != Role::Assistant) return "";
+    std::string parts;
+    if (present(message.model)) parts = *message.model;
+    if (present(message.server)) parts += (parts.empty() ? "" : " @ ") + *message.server;
+    return parts.empty() ? "Assistant" : "Assistant (" + parts + ")";
+}
+
+std::string one_line(std::string_view text) {
+    std::string line;
+    line.reserve(text.size());
+    for (std::size_t pos = 0; pos < text.size();) {
+        const std::size_t start = pos;
+        const char32_t cp = decode_utf8(text, pos);
+        const bool breaks = (cp >= 0x0A && cp <= 0x0D) || cp == 0x85 || cp == 0x2028 || cp == 0x2029;
+        if (breaks) {
+            line += ' ';
+        } else {
+            // Copied as bytes, so text that is not valid UTF-8 passes through unchanged.
+            line.append(text.substr(start, pos - start));
+        }
+    }
+    return line;
+}
+
+std::string html_escape(std::string_view text) {
+    std::string escaped;
+    escaped.reserve(text.size() + text.size() / 8);
+    for (char c : text) {
+        switch (c) {
+            case '&': escaped += "&amp;"; break;
+            case '<': escaped += "&lt;"; break;
+            case '>': escaped += "&gt;"; break;
+            case '"': escaped += "&quot;"; break;
+            case '\'': escaped += "&#x27;"; break;
+            default: escaped += c;
+        }
+    }
+    return escaped;
+}
+
+std::string markdown_export(const Chat& chat, std::string_view date) {
+    std::string text = "# " + one_line(chat.title) + "\n\nExported " + std::string(date) + " from Kelvo\n\n";
+    if (chat.system_prompt) text += "> System prompt: " + one_line(*chat.system_prompt) + "\n\n";
+    for (const Message& message : chat.messages) {
+        if (!exported(message)) continue;
+        text += "## " + export_role_label(message) + "\n*" + message.time + "*\n\n" + message.content + "\n\n";
+    }
+    return text;
+}
+
+std::string plain_text_export(const Chat& chat, std::string_view date) {
+    std::string text = one_line(chat.title) + "\nExported " + std::string(date) + "\n" + std::string(kPlainTextRule) + "\n";
+    for (const Message& message : chat.messages) {
+        if (!exported(message)) continue;
+        text += "[" + message.time + "] " + export_role_label(message) + "\n" + message.content + "\n" + std::string(kPlainTextRule) + "\n";
+    }
+    return text;
+}
+
+std::string export_text(const Chat& chat, ExportFormat format, std::string_view date) {
+    switch (format) {
+        case ExportFormat::Markdown: return markdown_export(chat, date);
+        case ExportFormat::Html: return html_export(chat, date);
+        case ExportFormat::PlainText: return plain_text_export(chat, date);
+        case ExportFormat::ChatFile: return write_chat(chat);
+    }
+    return {};
+}
+
+}  // namespace kelvo
