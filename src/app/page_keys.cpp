@@ -11,15 +11,9 @@ bool run_key(const std::vector<PageKeyRow>& rows, App& app, const KeyEvent& key)
     return true;
 }
 
-const KeyList& writing_key_list() {
-    static const KeyList list = key_list(writing_keys());
-    return list;
-}
+const KeyList& writing_key_list() { return key_list_of<writing_keys>(); }
 
-const KeyList& every_page_key_list() {
-    static const KeyList list = key_list(every_page_keys());
-    return list;
-}
+const KeyList& every_page_key_list() { return key_list_of<every_page_keys>(); }
 
 void handle_page_key(App& app, const KeyEvent& key) { page_shape(app.pages.shown).key(app, key); }
 

@@ -93,4 +93,11 @@ KeyList key_list(const std::vector<KeyRow<Action>>& rows) {
     return list;
 }
 
+// The list of a table that a function returns, made once: key_list_of<chat_page_keys>.
+template <auto Rows>
+const KeyList& key_list_of() {
+    static const KeyList list = key_list(Rows());
+    return list;
+}
+
 }  // namespace kelvo

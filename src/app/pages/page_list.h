@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/page_keys.h"
 #include "app/click_target.h"
 #include "keys/key_event.h"
 #include "keys/key_table.h"
@@ -34,6 +35,20 @@ struct PageShape {
 };
 
 const PageShape& page_shape(Page page);
+
+// Pieces most pages' shapes are made of.
+template <auto Rows>
+void run_rows(App& app, const KeyEvent& key) {
+    run_key(Rows(), app, key);
+}
+// For pages that draw no cursor.
+template <auto Draw>
+std::optional<CursorPos> draw_without_cursor(const App& app, Screen& screen, const FrameLayout& layout,
+                                             std::vector<ClickTarget>& targets) {
+    Draw(app, screen, layout, targets);
+    return std::nullopt;
+}
+inline std::optional<PageLine> no_description(const App&) { return std::nullopt; }
 
 // Each page's shape, beside its own code.
 const PageShape& chat_page();

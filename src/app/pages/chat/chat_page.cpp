@@ -239,11 +239,8 @@ const PageShape& chat_page() {
         [](const App& app, Screen& screen, const FrameLayout& layout, std::vector<ClickTarget>& targets) {
             return draw_chat_view(app, screen, layout, targets);
         },
-        [](const App&) { return std::optional<PageLine>(); },
-        []() -> const KeyList& {
-            static const KeyList list = key_list(chat_page_keys());
-            return list;
-        },
+        no_description,
+        key_list_of<chat_page_keys>,
     };
     return shape;
 }

@@ -104,10 +104,7 @@ const std::vector<TableKeyRow>& models_page_keys() {
 }
 
 const PageShape& models_page() {
-    static const PageShape shape = table_page_shape([]() -> const KeyList& {
-        static const KeyList list = key_list(models_page_keys());
-        return list;
-    });
+    static const PageShape shape = table_page_shape(key_list_of<models_page_keys>);
     return shape;
 }
 

@@ -83,10 +83,7 @@ const std::vector<TableKeyRow>& servers_page_keys() {
 }
 
 const PageShape& servers_page() {
-    static const PageShape shape = table_page_shape([]() -> const KeyList& {
-        static const KeyList list = key_list(servers_page_keys());
-        return list;
-    });
+    static const PageShape shape = table_page_shape(key_list_of<servers_page_keys>);
     return shape;
 }
 

@@ -117,10 +117,7 @@ const std::vector<TableKeyRow>& sessions_page_keys() {
 }
 
 const PageShape& sessions_page() {
-    static const PageShape shape = table_page_shape([]() -> const KeyList& {
-        static const KeyList list = key_list(sessions_page_keys());
-        return list;
-    });
+    static const PageShape shape = table_page_shape(key_list_of<sessions_page_keys>);
     return shape;
 }
 

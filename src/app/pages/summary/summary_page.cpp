@@ -1,7 +1,6 @@
 // The Summary page: counts from the saved chats, scrolled with the keys below.
 #include <algorithm>
 
-#include "app/page_keys.h"
 #include "app/pages/page_list.h"
 #include "app/pages/summary/summary_count.h"
 #include "app/pages/summary/summary_draw.h"
@@ -16,9 +15,8 @@ void scroll_summary(App& app, int lines) {
     app.pages.summary.scroll = std::clamp(app.pages.summary.scroll + lines, 0, 1 << 30);
 }
 
-const KeyList& summary_key_list() {
-    static const KeyList list = key_list(summary_page_keys());
-    return list;
+void draw_summary(const App& app, Screen& screen, const FrameLayout& layout, std::vector<ClickTarget>&) {
+    draw_summary_page(app, screen, layout);
 }
 
 }  // namespace
@@ -46,15 +44,12 @@ const std::vector<PageKeyRow>& summary_page_keys() {
 
 const PageShape& summary_page() {
     static const PageShape shape{
-        [](App& app, const KeyEvent& key) { run_key(summary_page_keys(), app, key); },
+        run_rows<summary_page_keys>,
         [](App& app, int steps) { app.pages.summary.scroll = std::max(0, app.pages.summary.scroll + steps); },
         prepare_summary_page,
-        [](const App& app, Screen& screen, const FrameLayout& layout, std::vector<ClickTarget>&) {
-            draw_summary_page(app, screen, layout);
-            return std::optional<CursorPos>();
-        },
-        [](const App&) { return std::optional<PageLine>(); },
-        summary_key_list,
+        draw_without_cursor<draw_summary>,
+        no_description,
+        key_list_of<summary_page_keys>,
     };
     return shape;
 }
