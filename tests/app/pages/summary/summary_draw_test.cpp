@@ -1,7 +1,7 @@
 // Drawing the Summary page's rows: figure columns, tally bars, cut texts and scrolling.
 #include <gtest/gtest.h>
 
-#include "frame_fixture.h"
+#include "screens/frame_fixture.h"
 #include "app/pages/summary/summary_draw.h"
 
 namespace kelvo {

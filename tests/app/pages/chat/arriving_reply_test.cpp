@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/jobs/job_events.h"
-#include "app_fixture.h"
+#include "app/app_fixture.h"
 #include "session/settle.h"
 #include "text/clean.h"
 #include "text/utf8.h"

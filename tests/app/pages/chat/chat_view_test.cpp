@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "frame_fixture.h"
+#include "screens/frame_fixture.h"
 #include "screens/app_screen.h"
 #include "app/pages/chat/chat_view.h"
 #include "app/pages/chat/message_box.h"

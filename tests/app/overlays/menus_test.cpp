@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app/overlays/menus.h"
-#include "app_fixture.h"
+#include "app/app_fixture.h"
 #include "screens/app_screen.h"
 #include "screens/dialogs.h"
 #include "screens/frame_fixture.h"

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "formatted_text.h"
+#include "screens/formatted_text.h"
 #include "app/pages/chat/cached_conversation.h"
 #include "app/pages/chat/conversation_lines.h"
 

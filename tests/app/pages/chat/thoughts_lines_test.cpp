@@ -2,7 +2,7 @@
 // numbered, and a reply that is still thinking shown as such whichever way its pieces were cut.
 #include <gtest/gtest.h>
 
-#include "formatted_text.h"
+#include "screens/formatted_text.h"
 #include "app/pages/chat/cached_conversation.h"
 #include "app/pages/chat/conversation_lines.h"
 #include "store/code_blocks.h"

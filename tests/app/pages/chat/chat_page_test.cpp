@@ -4,7 +4,7 @@
 #include "app/jobs/job_events.h"
 #include "app/pages/chat/replies.h"
 #include "app/saving.h"
-#include "app_fixture.h"
+#include "app/app_fixture.h"
 #include "backend/http_backend.h"
 #include "screens/app_screen.h"
 #include "session/settle.h"

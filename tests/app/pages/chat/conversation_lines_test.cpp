@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "formatted_text.h"
+#include "screens/formatted_text.h"
 #include "app/pages/chat/conversation_lines.h"
 
 namespace kelvo {

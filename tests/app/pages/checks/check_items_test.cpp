@@ -9,7 +9,7 @@
 #include "app/pages/checks/file_checks.h"
 #include "app/navigation.h"
 #include "app/pages/deleting.h"
-#include "../app_fixture.h"
+#include "app/app_fixture.h"
 
 namespace kelvo {
 namespace {
