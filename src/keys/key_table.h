@@ -1,6 +1,7 @@
-// A page's keys, written once. Each row of a table says which keys do one thing, what they do,
-// how the help lists them and where the hint row shows them; the page's key handler, its hint row
-// and its help section are all read from the one table, so the three cannot drift apart.
+// The keys of a page or of a box over it, written once. Each row of a table says which keys do one
+// thing, what they do, how the help lists them and where the hint row shows them; the key
+// handler, the hints and the help section are all read from the one table, so the three cannot
+// drift apart.
 #pragma once
 
 #include <algorithm>
@@ -16,7 +17,8 @@ namespace kelvo {
 // (look, sidebar, help, quit) at the right.
 enum class HintGroup { Page, Global };
 
-// Where a row shows in the hint row; hints are shown in the order of `place`.
+// Where a row shows in the hint row (a dialog's hint line alike); hints are shown in the order
+// of `place`.
 struct HintSpot {
     int place = 0;           // 0: not in the hint row
     std::string_view key;    // as shown: "Enter", "j/k", "{}"
@@ -55,6 +57,14 @@ struct KeyList {
     std::vector<KeyHint> hints;
     std::vector<KeyHint> global_hints;
 };
+
+// Short names for writing the tables.
+namespace bind {
+inline KeyEvent ch(char32_t c) { return KeyEvent::character(c); }
+inline KeyEvent named(KeyKind kind) { return KeyEvent::named(kind); }
+inline KeyEvent ctrl(char letter) { return KeyEvent::ctrl(letter); }
+inline KeyEvent fn(int number) { return KeyEvent::function(number); }
+}  // namespace bind
 
 // Whether the key pressed is the one bound; the payload of a paste or a click is not compared.
 inline bool presses(const KeyEvent& pressed, const KeyEvent& bound) {

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "app/overlay_keys.h"
 #include "app/page_keys.h"
 
 namespace kelvo {
@@ -95,47 +96,10 @@ constexpr HelpRow kChoosingFiles[] = {
     {"Esc  Ctrl-C", "Cancel."},
 };
 
-constexpr HelpRow kMenu[] = {
-    {"Up Down  j k", "Move."},
-    {"Home End  g G", "First and last entry."},
-    {"Enter  Space", "Choose."},
-    {"Esc  q", "Cancel (a color menu puts the old look back)."},
-};
-
-constexpr HelpRow kCodeBlocks[] = {
-    {"Up Down  1 .. 9", "Pick a block."},
-    {"Enter", "Read it."},
-    {"y", "Copy it to the clipboard."},
-    {"w", "Save it to a file."},
-    {"r", "Run it (asks first) and show what it prints."},
-    {"s", "Open a shell with $KELVO_CODE set to the block's file."},
-    {"Esc", "Close."},
-};
-
-constexpr HelpRow kReadingText[] = {
-    {"Up Down  j k", "Scroll."},
-    {"PgUp PgDn  Space", "A page."},
-    {"g G", "Top and bottom."},
-    {"Esc  Enter  q", "Close."},
-};
-
-constexpr HelpRow kSearchResults[] = {
-    {"Up Down  j k", "Move the highlight."},
-    {"PgUp PgDn  g G", "A page; the first and last result."},
-    {"Enter", "Open the chat at that message (the match is marked there)."},
-    {"/  F", "Find another text."},
-    {"Esc  q", "Leave the results (a search still running stops)."},
-};
-
-constexpr HelpRow kAskingFirst[] = {
-    {"y  Enter", "Yes, go ahead."},
-    {"n  Esc  q", "No, leave things as they are."},
-};
-
 std::span<const HelpRow> page_rows(Page page) { return page_key_list(page).help; }
 
-// In the order of HelpTopic. The sections of the pages, of every page and of the message box
-// list the keys of their tables.
+// In the order of HelpTopic. The sections of the pages, of every page, of the message box and of
+// the overlays list the keys of their tables.
 std::array<HelpText, 21> make_texts() {
     return {{
     {"The Chat page",
@@ -182,17 +146,17 @@ std::array<HelpText, 21> make_texts() {
     {"The fields", "", {}},
     {"Choosing files", "Only text files are read, up to a size limit; the browser never opens anything else.",
      kChoosingFiles},
-    {"Choosing from a menu", "", kMenu},
+    {"Choosing from a menu", "", overlay_key_list(OverlayKeys::Menu).help},
     {"Code blocks",
      "Kelvo runs a block only when you press r and agree. It runs with your own rights, with a time limit and a "
      "limit on output.",
-     kCodeBlocks},
-    {"Reading text", "", kReadingText},
-    {"Asking first", "", kAskingFirst},
+     overlay_key_list(OverlayKeys::CodeBlockMenu).help},
+    {"Reading text", "", overlay_key_list(OverlayKeys::TextView).help},
+    {"Asking first", "", overlay_key_list(OverlayKeys::Confirm).help},
     {"Search results",
      "Every message of every chat that holds the text, in any case, newest chats first. Results show as they are "
      "found; the open chats are searched as they are on screen, replies still arriving included.",
-     kSearchResults},
+     overlay_key_list(OverlayKeys::FindResults).help},
     }};
 }
 
