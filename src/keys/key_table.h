@@ -30,7 +30,8 @@ struct HintSpot {
 template <class Action>
 struct KeyRow {
     // The keys that do it. A row without keys (or without an action) documents keys that are
-    // handled before the page's own: those of every page, a table's, the chat switch.
+    // handled elsewhere: before the page's own (those of every page, a table's, the chat switch),
+    // or after the table (a form's field, the letters typed into the file browser's filter).
     std::vector<KeyEvent> keys;
     Action action = nullptr;
     std::string_view help_keys = {};  // as the help lists them: "Enter  i"; empty: not in the help
@@ -63,6 +64,7 @@ namespace bind {
 inline KeyEvent ch(char32_t c) { return KeyEvent::character(c); }
 inline KeyEvent named(KeyKind kind) { return KeyEvent::named(kind); }
 inline KeyEvent ctrl(char letter) { return KeyEvent::ctrl(letter); }
+inline KeyEvent alt(char32_t c) { return KeyEvent::alt(c); }
 inline KeyEvent fn(int number) { return KeyEvent::function(number); }
 }  // namespace bind
 

@@ -2,28 +2,16 @@
 
 #include <array>
 
+#include "app/browser/file_browser.h"
 #include "app/overlay_keys.h"
 #include "app/page_keys.h"
+#include "form/form.h"
+#include "table/table_keys.h"
 
 namespace kelvo {
 namespace {
 
 using HelpRow = HelpTextRow;
-
-constexpr HelpRow kTableKeys[] = {
-    {"Up Down  j k", "Move the highlight."},
-    {"PgUp PgDn", "Move a page."},
-    {"g G  Home End", "First and last row."},
-    {"h l", "Move to the previous or next column (the heading is highlighted)."},
-    {"o  s", "Sort by the current column; again to turn the order round."},
-    {"O", "Choose the column and the direction in a form."},
-    {"r", "Reverse the sort."},
-    {"Alt-1 .. Alt-9", "Sort by that column."},
-    {"/", "Search every column; every word must match somewhere."},
-    {"f", "Filter on the current column only."},
-    {"Esc", "Clear the search or filter."},
-    {"w", "Save everything now."},
-};
 
 constexpr HelpRow kMouse[] = {
     {"Click a page", "Go to it, in the sidebar or the top bar."},
@@ -69,37 +57,9 @@ constexpr HelpRow kWhereKept[] = {
     {"settings", "The look of the screen, in the config folder."},
 };
 
-constexpr HelpRow kFormKeys[] = {
-    {"Tab  Down  Enter", "Next field; Enter on the last text field saves. Tab from the last field reaches the buttons."},
-    {"Shift-Tab  Up", "Previous field."},
-    {"Ctrl-S  F2", "Save from any field."},
-    {"[ Save ] [ Cancel ]", "Enter or Space presses the button that is highlighted; Left and Right move between them."},
-    {"Left Right", "Change a choice without opening it."},
-    {"Enter on a choice", "Open its menu; type to narrow it."},
-    {"Ctrl-N  Ctrl-P", "Move down and up in a menu or a list of suggestions."},
-    {"Ctrl-B", "Browse for a folder, where the field is a folder."},
-    {"Ctrl-T", "In the server form: test the connection with what is typed."},
-    {"Esc", "Close an open menu; a second Esc cancels the form."},
-};
-
-constexpr HelpRow kChoosingFiles[] = {
-    {"Up Down  PgUp PgDn", "Move the highlight."},
-    {"Home End", "First and last entry."},
-    {"Enter", "Open a folder, or pick the file (or the marked files)."},
-    {"Right", "Open the highlighted folder."},
-    {"Left  Backspace", "Go up one folder (Backspace first undoes typed letters)."},
-    {"Space", "Mark or unmark a file, when several can be picked."},
-    {"letters", "Narrow the list to names containing them; Ctrl-U or Esc clears."},
-    {"Tab", "Show or hide names that start with a dot."},
-    {"Ctrl-G", "Type a path to go to."},
-    {"Ctrl-S", "When choosing a folder: use the folder you are in."},
-    {"Esc  Ctrl-C", "Cancel."},
-};
-
 std::span<const HelpRow> page_rows(Page page) { return page_key_list(page).help; }
 
-// In the order of HelpTopic. The sections of the pages, of every page, of the message box and of
-// the overlays list the keys of their tables.
+// In the order of HelpTopic. The sections of keys list the help lines of their key tables.
 std::array<HelpText, 21> make_texts() {
     return {{
     {"The Chat page",
@@ -133,7 +93,7 @@ std::array<HelpText, 21> make_texts() {
      "Colors, the clock, the start screen and page, the sidebar, the mouse, what happens when a reply arrives out "
      "of sight, and the numbers sent to the model.",
      page_rows(Page::Settings)},
-    {"", "", kTableKeys},
+    {"", "", every_table_key_list().help},
     {"On every page", "", every_page_key_list().help},
     {"The mouse", "Left clicks only, and only while Mouse is On in Settings. A click outside an open dialog does nothing.",
      kMouse},
@@ -142,10 +102,11 @@ std::array<HelpText, 21> make_texts() {
     {"Writing a message", "A pasted block arrives whole, with its line breaks. A message starting with / is a command.",
      writing_key_list().help},
     {"Keys in a form",
-     "A field that already has a value is selected: typing replaces it; the arrow keys edit it in place.", kFormKeys},
+     "A field that already has a value is selected: typing replaces it; the arrow keys edit it in place.",
+     form_key_list().help},
     {"The fields", "", {}},
     {"Choosing files", "Only text files are read, up to a size limit; the browser never opens anything else.",
-     kChoosingFiles},
+     browser_key_list().help},
     {"Choosing from a menu", "", overlay_key_list(OverlayKeys::Menu).help},
     {"Code blocks",
      "Kelvo runs a block only when you press r and agree. It runs with your own rights, with a time limit and a "

@@ -3,11 +3,15 @@
 
 #include <functional>
 
+#include "app/browser/file_browser.h"
 #include "app/confirm.h"
 #include "app/find/chat_find.h"
 #include "app/menus.h"
 #include "app/page_keys.h"
+#include "form/form.h"
 #include "screens/dialogs.h"
+#include "screens/file_browser.h"
+#include "table/table_keys.h"
 
 namespace kelvo {
 namespace {
@@ -59,9 +63,12 @@ TEST(OverlayKeys, NoKeyIsBoundTwiceAndEveryHintPressesItsOwnRow) {
     expect_sound(menu_keys(), "menu");
     expect_sound(code_block_menu_keys(), "code-block menu");
     expect_sound(find_results_keys(), "find results");
+    expect_sound(browser_keys(), "file browser");
+    expect_sound(form_keys(), "form");
+    expect_sound(every_table_keys(), "table");
 }
 
-// Where a rule shapes a dialog's hint line (the code blocks' first hint), a
+// Where a rule shapes a dialog's hint line (the code blocks' first hint, the browser's modes), a
 // click on each hint still presses a key that the table its handler runs binds, and no two hints
 // press the same key.
 TEST(OverlayKeys, EveryDialogHintPressesAKeyItsHandlerBinds) {
@@ -84,6 +91,9 @@ TEST(OverlayKeys, EveryDialogHintPressesAKeyItsHandlerBinds) {
         {"code-block menu", menu_hints(code_menu), bound_by(code_block_menu_keys())},
         {"text view", text_view_hints(TextViewOverlay{}), bound_by(text_view_keys())},
         {"code view", text_view_hints(code_view), bound_by(code_view_keys())},
+        {"attaching", browser_hints(BrowseMode::Attach), bound_by(browser_keys())},
+        {"importing", browser_hints(BrowseMode::Import), bound_by(browser_keys())},
+        {"choosing a folder", browser_hints(BrowseMode::ChooseFolder), bound_by(browser_keys())},
     };
     for (const Case& c : cases) {
         EXPECT_GE(c.hints.size(), 3u) << c.name;
