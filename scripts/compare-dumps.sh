@@ -66,7 +66,28 @@ i text:[code] Enter wait Esc c Enter
 0 ? G
 ? G
 i F1 G
-2 ? PgDn PgDn'
+2 ? PgDn PgDn
+2 O F1
+a F1
+a Space Tab End Esc
+2 i
+2 i F1
+x C-b
+x C-b F1
+i text:[code] Enter wait Esc c F1
+i text:[code] Enter wait Esc c 2 j
+i text:[code] Enter wait Esc c Enter F1
+i text:/find\sthe Enter wait F1
+i text:/find\sthe Enter wait j End k
+3 Space F1
+3 Space PgDn G k
+0 Enter F1
+0 Enter j j
+2 d F1
+2 d n
+2 d y
+2 ? j j Space
+2 j G l o A-2 r'
 sizes='100x32 80x24 60x20 160x48'
 
 work=$(mktemp -d)

@@ -57,19 +57,10 @@ void help_key(App& app, HelpOverlay& help, const KeyEvent& key) {
         }
         return;
     }
-    scroll_text(help.scroll, key);
+    run_key(text_scroll_keys(), app, key);
 }
 
-void confirm_key(App& app, const KeyEvent& key) {
-    if (is_char(key, 'y') || is_char(key, 'Y') || key.kind == KeyKind::Enter) {
-        const ConfirmAction action = app.overlay.as<ConfirmOverlay>()->action;
-        app.overlay.close();
-        answer_yes(app, action);
-    } else if (is_char(key, 'n') || is_char(key, 'N') || is_char(key, 'q') || key.kind == KeyKind::Esc ||
-               is_ctrl(key, 'c')) {
-        app.overlay.close();
-    }
-}
+void confirm_key(App& app, const KeyEvent& key) { run_key(confirm_keys(), app, key); }
 
 // The handlers may replace the overlay, so none of them is handed the layer it was called for.
 void overlay_key(App& app, const KeyEvent& key) {

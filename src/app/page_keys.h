@@ -17,14 +17,6 @@ using RowAction = void (*)(App& app, const KeyEvent& key, const std::optional<st
 using PageKeyRow = KeyRow<PageAction>;
 using TableKeyRow = KeyRow<RowAction>;
 
-// Short names for writing the tables.
-namespace bind {
-inline KeyEvent ch(char32_t c) { return KeyEvent::character(c); }
-inline KeyEvent named(KeyKind kind) { return KeyEvent::named(kind); }
-inline KeyEvent ctrl(char letter) { return KeyEvent::ctrl(letter); }
-inline KeyEvent fn(int number) { return KeyEvent::function(number); }
-}  // namespace bind
-
 // Each page's table, defined beside the page's own actions.
 const std::vector<PageKeyRow>& chat_page_keys();
 const std::vector<PageKeyRow>& writing_keys();  // while the message box has the keys

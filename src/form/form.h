@@ -11,6 +11,7 @@
 
 #include "edit/text_editor.h"
 #include "keys/key_event.h"
+#include "keys/key_table.h"
 
 namespace kelvo {
 
@@ -97,6 +98,14 @@ enum class FormResult {
 };
 
 FormResult form_key(Form& form, const KeyEvent& key);
+
+// The keys of a form as its help lists them. What most of them do depends on the field that has
+// the focus and the list open under it, so only the keys that do the same everywhere have an
+// action here; form_key hands the rest to the field.
+using FormAction = FormResult (*)(Form& form, const KeyEvent& key);
+using FormKeyRow = KeyRow<FormAction>;
+const std::vector<FormKeyRow>& form_keys();
+const KeyList& form_key_list();
 
 // The failed save's message, shown in the form on the field named by its key.
 void set_form_error(Form& form, std::string_view field_key, std::string message);

@@ -251,6 +251,36 @@ FormResult suggestion_list_key(Form& form, FormField& field, const KeyEvent& key
 
 }  // namespace
 
+const std::vector<FormKeyRow>& form_keys() {
+    using namespace bind;
+    static const std::vector<FormKeyRow> rows = {
+        {{}, nullptr, "Tab  Down  Enter",
+         "Next field; Enter on the last text field saves. Tab from the last field reaches the buttons."},
+        {{}, nullptr, "Shift-Tab  Up", "Previous field."},
+        {{ctrl('s'), fn(2)},
+         [](Form& form, const KeyEvent&) {
+             form.popup = FormPopup{};
+             return FormResult::Save;
+         },
+         "Ctrl-S  F2", "Save from any field."},
+        {{}, nullptr, "[ Save ] [ Cancel ]",
+         "Enter or Space presses the button that is highlighted; Left and Right move between them."},
+        {{}, nullptr, "Left Right", "Change a choice without opening it."},
+        {{}, nullptr, "Enter on a choice", "Open its menu; type to narrow it."},
+        {{}, nullptr, "Ctrl-N  Ctrl-P", "Move down and up in a menu or a list of suggestions."},
+        // These two the application's forms handle before the form has the key.
+        {{}, nullptr, "Ctrl-B", "Browse for a folder, where the field is a folder."},
+        {{}, nullptr, "Ctrl-T", "In the server form: test the connection with what is typed."},
+        {{}, nullptr, "Esc", "Close an open menu; a second Esc cancels the form."},
+    };
+    return rows;
+}
+
+const KeyList& form_key_list() {
+    static const KeyList list = key_list(form_keys());
+    return list;
+}
+
 FormResult form_key(Form& form, const KeyEvent& key) {
     // Focus changes and mouse reports are not typing: they leave the message alone.
     if (key.kind == KeyKind::FocusIn || key.kind == KeyKind::FocusOut || key.kind == KeyKind::Mouse) {
@@ -265,10 +295,7 @@ FormResult form_key(Form& form, const KeyEvent& key) {
         field = &form.fields[static_cast<std::size_t>(form.focus)];
         selected = std::exchange(field->selected, false);
     }
-    if (is_ctrl(key, 's') || (key.kind == KeyKind::Function && key.number == 2)) {
-        form.popup = FormPopup{};
-        return FormResult::Save;
-    }
+    if (const FormKeyRow* row = row_for(form_keys(), key)) return row->action(form, key);
     if (field == nullptr) return button_key(form, key);
 
     switch (form.popup.kind) {

@@ -1,6 +1,7 @@
-// A page's keys, written once. Each row of a table says which keys do one thing, what they do,
-// how the help lists them and where the hint row shows them; the page's key handler, its hint row
-// and its help section are all read from the one table, so the three cannot drift apart.
+// The keys of a page or of a box over it, written once. Each row of a table says which keys do one
+// thing, what they do, how the help lists them and where the hint row shows them; the key
+// handler, the hints and the help section are all read from the one table, so the three cannot
+// drift apart.
 #pragma once
 
 #include <algorithm>
@@ -16,7 +17,8 @@ namespace kelvo {
 // (look, sidebar, help, quit) at the right.
 enum class HintGroup { Page, Global };
 
-// Where a row shows in the hint row; hints are shown in the order of `place`.
+// Where a row shows in the hint row (a dialog's hint line alike); hints are shown in the order
+// of `place`.
 struct HintSpot {
     int place = 0;           // 0: not in the hint row
     std::string_view key;    // as shown: "Enter", "j/k", "{}"
@@ -28,7 +30,8 @@ struct HintSpot {
 template <class Action>
 struct KeyRow {
     // The keys that do it. A row without keys (or without an action) documents keys that are
-    // handled before the page's own: those of every page, a table's, the chat switch.
+    // handled elsewhere: before the page's own (those of every page, a table's, the chat switch),
+    // or after the table (a form's field, the letters typed into the file browser's filter).
     std::vector<KeyEvent> keys;
     Action action = nullptr;
     std::string_view help_keys = {};  // as the help lists them: "Enter  i"; empty: not in the help
@@ -55,6 +58,15 @@ struct KeyList {
     std::vector<KeyHint> hints;
     std::vector<KeyHint> global_hints;
 };
+
+// Short names for writing the tables.
+namespace bind {
+inline KeyEvent ch(char32_t c) { return KeyEvent::character(c); }
+inline KeyEvent named(KeyKind kind) { return KeyEvent::named(kind); }
+inline KeyEvent ctrl(char letter) { return KeyEvent::ctrl(letter); }
+inline KeyEvent alt(char32_t c) { return KeyEvent::alt(c); }
+inline KeyEvent fn(int number) { return KeyEvent::function(number); }
+}  // namespace bind
 
 // Whether the key pressed is the one bound; the payload of a paste or a click is not compared.
 inline bool presses(const KeyEvent& pressed, const KeyEvent& bound) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/overlays/overlay_keys.h"
 #include "form/form_draw.h"
 #include "screens/dialog_box.h"
 #include "text/utf8.h"
@@ -29,14 +30,12 @@ std::string with_ellipsis(std::string_view line, std::size_t width, char32_t ell
     return out;
 }
 
-// The hints of a code block's menu and view, after the first one given.
-std::vector<Hint> code_block_hints(Hint first) {
-    return {std::move(first),
-            {"r", "run", KeyEvent::character('r')},
-            {"s", "shell", KeyEvent::character('s')},
-            {"y", "copy", KeyEvent::character('y')},
-            {"w", "save", KeyEvent::character('w')},
-            {"Esc", "close", KeyEvent::named(KeyKind::Esc)}};
+// A code block's hints are those of its menu but for the first: the menu reads the block where
+// its view scrolls it, as a text view does.
+std::vector<Hint> code_block_hints(bool viewing) {
+    std::vector<Hint> hints = hints_of(overlay_key_list(OverlayKeys::CodeBlockMenu).hints);
+    if (viewing) hints.front() = hints_of(overlay_key_list(OverlayKeys::TextView).hints).front();
+    return hints;
 }
 
 int widest(const std::vector<MenuEntry>& entries, std::string MenuEntry::*part) {
@@ -139,9 +138,13 @@ void draw_confirm_dialog(Screen& screen, const ConfirmOverlay& dialog, int look,
         }
         put_text_until(screen, box.column + 2, box.row + 2 + i, box.column + width - 2, line, text);
     }
-    const std::vector<Hint> hints = {{"y/Enter", "yes", KeyEvent::character('y')},
-                                     {"n/Esc", "no", KeyEvent::character('n')}};
-    draw_dialog_hints(screen, box.column + 2, box.row + height - 2, box.column + width - 2, hints, look, targets);
+    draw_dialog_hints(screen, box.column + 2, box.row + height - 2, box.column + width - 2,
+                      hints_of(overlay_key_list(OverlayKeys::Confirm).hints), look, targets);
+}
+
+std::vector<Hint> text_view_hints(const TextViewOverlay& view) {
+    if (view.code_block) return code_block_hints(true);
+    return hints_of(overlay_key_list(OverlayKeys::TextView).hints);
 }
 
 void prepare_text_view(TextViewOverlay& view, int screen_width, int screen_height) {
@@ -169,21 +172,18 @@ void draw_text_view(Screen& screen, const TextViewOverlay& view, int look, const
     if (scroll + rows < static_cast<int>(lines.size())) {
         put_char(screen, box.column + width - 3, box.row + rows, glyphs.down_arrow, marker);
     }
-    // Chosen by if, not ?:, which GCC 12 takes for reading a temporary before it is made.
-    std::vector<Hint> hints;
-    if (view.code_block) {
-        hints = code_block_hints(Hint{"Up/Down", "scroll", KeyEvent::named(KeyKind::Down)});
-    } else {
-        hints = {{"Up/Down", "scroll", KeyEvent::named(KeyKind::Down)},
-                 {"PgUp/PgDn", "page", KeyEvent::named(KeyKind::PageDown)},
-                 {"Esc", "close", KeyEvent::named(KeyKind::Esc)}};
-    }
-    draw_dialog_hints(screen, box.column + 2, box.row + height - 2, box.column + width - 2, hints, look, targets);
+    draw_dialog_hints(screen, box.column + 2, box.row + height - 2, box.column + width - 2, text_view_hints(view),
+                      look, targets);
 }
 
 }  // namespace kelvo
 
 namespace kelvo {
+
+std::vector<Hint> menu_hints(const MenuOverlay& menu) {
+    if (std::holds_alternative<CodeBlockMenu>(menu.action)) return code_block_hints(false);
+    return hints_of(overlay_key_list(OverlayKeys::Menu).hints);
+}
 
 void prepare_menu(MenuOverlay& menu, int screen_width, int screen_height) {
     menu.scroll = menu_place(menu, screen_width, screen_height).scroll;
@@ -191,7 +191,6 @@ void prepare_menu(MenuOverlay& menu, int screen_width, int screen_height) {
 
 void draw_menu(Screen& screen, const MenuOverlay& menu, int look, const GlyphSet& glyphs,
                std::vector<ClickTarget>& targets) {
-    const bool code_blocks = std::holds_alternative<CodeBlockMenu>(menu.action);
     const int count = static_cast<int>(menu.entries.size());
     const auto [labels, width, height, shown, scroll] = menu_place(menu, screen.width(), screen.height());
 
@@ -218,15 +217,8 @@ void draw_menu(Screen& screen, const MenuOverlay& menu, int look, const GlyphSet
     }
     if (scroll > 0) put_char(screen, box.column + width - 3, box.row + 2, glyphs.up_arrow, dim);
     if (scroll + shown < count) put_char(screen, box.column + width - 3, box.row + 1 + shown, glyphs.down_arrow, dim);
-    std::vector<Hint> hints;
-    if (code_blocks) {
-        hints = code_block_hints(Hint{"Enter", "read", KeyEvent::named(KeyKind::Enter)});
-    } else {
-        hints = {{"Up/Down", "choose", KeyEvent::named(KeyKind::Down)},
-                 {"Enter", "apply", KeyEvent::named(KeyKind::Enter)},
-                 {"Esc", "cancel", KeyEvent::named(KeyKind::Esc)}};
-    }
-    draw_dialog_hints(screen, box.column + 2, box.row + height - 2, box.column + width - 2, hints, look, targets);
+    draw_dialog_hints(screen, box.column + 2, box.row + height - 2, box.column + width - 2, menu_hints(menu), look,
+                      targets);
 }
 
 void prepare_form_overlay(FormOverlay& overlay, int screen_width, int screen_height) {

@@ -18,6 +18,11 @@ namespace kelvo {
 void draw_dialog_hints(Screen& screen, int column, int row, int limit, const std::vector<Hint>& hints, int look,
                        std::vector<ClickTarget>& targets);
 
+// The hint lines of the menu and the text view, read from their key tables; a code block's
+// (in the menu of blocks or in its view) is the blocks' own.
+std::vector<Hint> menu_hints(const MenuOverlay& menu);
+std::vector<Hint> text_view_hints(const TextViewOverlay& view);
+
 void draw_confirm_dialog(Screen& screen, const ConfirmOverlay& dialog, int look, const GlyphSet& glyphs,
                          std::vector<ClickTarget>& targets);
 

@@ -124,6 +124,40 @@ std::string fit_keeping_end(std::string_view text, std::size_t width, char32_t e
     return out;
 }
 
+// The mode changes the hint line: Enter says what it does with a file, Esc goes back to the form a
+// folder is chosen for, and five keys are shown: Space only when attaching (it marks), Ctrl-S only
+// when choosing a folder (it uses the folder), Left except when attaching, Tab except when
+// choosing a folder.
+std::vector<Hint> browser_hints(BrowseMode mode) {
+    std::vector<Hint> hints = hints_of(browser_key_list().hints);
+    const auto leave_out = [&](std::string_view key) {
+        std::erase_if(hints, [&](const Hint& hint) { return hint.key == key; });
+    };
+    const auto relabel = [&](std::string_view key, std::string label) {
+        for (Hint& hint : hints) {
+            if (hint.key == key) hint.label = label;
+        }
+    };
+    switch (mode) {
+        case BrowseMode::Attach:
+            leave_out("Ctrl-S");
+            leave_out("Left");
+            relabel("Enter", "open/attach");
+            break;
+        case BrowseMode::Import:
+            leave_out("Space");
+            leave_out("Ctrl-S");
+            relabel("Enter", "open/import");
+            break;
+        case BrowseMode::ChooseFolder:
+            leave_out("Space");
+            leave_out("Tab");
+            relabel("Esc", "back");
+            break;
+    }
+    return hints;
+}
+
 void prepare_file_browser(FileBrowser& browser, int screen_width, int screen_height) {
     const int rows = list_rows(browser, place_box(screen_width, screen_height));
     browser.page = rows;
@@ -178,9 +212,7 @@ std::optional<CursorPos> draw_file_browser(Screen& screen, const FileBrowser& br
                        on_dialog(look, StyleRole::Warn));
     }
 
-    std::vector<Hint> hints;
-    for (const BrowserHint& hint : browser_hints(browser.mode)) hints.push_back(Hint{hint.key, hint.label, hint.press});
-    draw_dialog_hints(screen, x + 2, y + box.height - 2, right, hints, look, targets);
+    draw_dialog_hints(screen, x + 2, y + box.height - 2, right, browser_hints(browser.mode), look, targets);
     return cursor;
 }
 

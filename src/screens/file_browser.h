@@ -8,6 +8,7 @@
 
 #include "app/browser/file_browser.h"
 #include "app/click_target.h"
+#include "screens/hint_rows.h"
 #include "ui/glyphs.h"
 #include "ui/render.h"
 #include "ui/screen.h"
@@ -17,6 +18,9 @@ namespace kelvo {
 // Keeps the browser's page height, highlight and first shown row in step with a screen of this
 // size, for the keys and for drawing.
 void prepare_file_browser(FileBrowser& browser, int screen_width, int screen_height);
+
+// The hint line of a mode, from the browser's key table.
+std::vector<Hint> browser_hints(BrowseMode mode);
 
 // Draws the browser; returns where the terminal cursor goes while the go-to line is open.
 std::optional<CursorPos> draw_file_browser(Screen& screen, const FileBrowser& browser, int look,

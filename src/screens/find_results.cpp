@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/overlays/overlay_keys.h"
 #include "screens/dialog_box.h"
 #include "screens/dialogs.h"
 #include "text/digit_groups.h"
@@ -161,11 +162,8 @@ void draw_find_results(Screen& screen, const FindResultsOverlay& view, const Fin
     if (view.scroll > 0) put_char(screen, right - 1, box.row + 2, glyphs.up_arrow, dim);
     if (view.scroll + place.shown < count) put_char(screen, right - 1, last_row, glyphs.down_arrow, dim);
 
-    const std::vector<Hint> hints = {{"Enter", "open", KeyEvent::named(KeyKind::Enter)},
-                                     {"Up/Down", "move", KeyEvent::named(KeyKind::Down)},
-                                     {"/", "find again", KeyEvent::character('/')},
-                                     {"Esc", "close", KeyEvent::named(KeyKind::Esc)}};
-    draw_dialog_hints(screen, left, box.row + place.height - 2, right, hints, look, targets);
+    draw_dialog_hints(screen, left, box.row + place.height - 2, right,
+                      hints_of(overlay_key_list(OverlayKeys::FindResults).hints), look, targets);
 }
 
 }  // namespace kelvo

@@ -2,28 +2,17 @@
 
 #include <array>
 
+#include "app/browser/file_browser.h"
+#include "app/overlays/overlay_keys.h"
 #include "app/page_keys.h"
 #include "app/pages/page_list.h"
+#include "form/form.h"
+#include "table/table_keys.h"
 
 namespace kelvo {
 namespace {
 
 using HelpRow = HelpTextRow;
-
-constexpr HelpRow kTableKeys[] = {
-    {"Up Down  j k", "Move the highlight."},
-    {"PgUp PgDn", "Move a page."},
-    {"g G  Home End", "First and last row."},
-    {"h l", "Move to the previous or next column (the heading is highlighted)."},
-    {"o  s", "Sort by the current column; again to turn the order round."},
-    {"O", "Choose the column and the direction in a form."},
-    {"r", "Reverse the sort."},
-    {"Alt-1 .. Alt-9", "Sort by that column."},
-    {"/", "Search every column; every word must match somewhere."},
-    {"f", "Filter on the current column only."},
-    {"Esc", "Clear the search or filter."},
-    {"w", "Save everything now."},
-};
 
 constexpr HelpRow kMouse[] = {
     {"Click a page", "Go to it, in the sidebar or the top bar."},
@@ -69,74 +58,9 @@ constexpr HelpRow kWhereKept[] = {
     {"settings", "The look of the screen, in the config folder."},
 };
 
-constexpr HelpRow kFormKeys[] = {
-    {"Tab  Down  Enter", "Next field; Enter on the last text field saves. Tab from the last field reaches the buttons."},
-    {"Shift-Tab  Up", "Previous field."},
-    {"Ctrl-S  F2", "Save from any field."},
-    {"[ Save ] [ Cancel ]", "Enter or Space presses the button that is highlighted; Left and Right move between them."},
-    {"Left Right", "Change a choice without opening it."},
-    {"Enter on a choice", "Open its menu; type to narrow it."},
-    {"Ctrl-N  Ctrl-P", "Move down and up in a menu or a list of suggestions."},
-    {"Ctrl-B", "Browse for a folder, where the field is a folder."},
-    {"Ctrl-T", "In the server form: test the connection with what is typed."},
-    {"Esc", "Close an open menu; a second Esc cancels the form."},
-};
-
-constexpr HelpRow kChoosingFiles[] = {
-    {"Up Down  PgUp PgDn", "Move the highlight."},
-    {"Home End", "First and last entry."},
-    {"Enter", "Open a folder, or pick the file (or the marked files)."},
-    {"Right", "Open the highlighted folder."},
-    {"Left  Backspace", "Go up one folder (Backspace first undoes typed letters)."},
-    {"Space", "Mark or unmark a file, when several can be picked."},
-    {"letters", "Narrow the list to names containing them; Ctrl-U or Esc clears."},
-    {"Tab", "Show or hide names that start with a dot."},
-    {"Ctrl-G", "Type a path to go to."},
-    {"Ctrl-S", "When choosing a folder: use the folder you are in."},
-    {"Esc  Ctrl-C", "Cancel."},
-};
-
-constexpr HelpRow kMenu[] = {
-    {"Up Down  j k", "Move."},
-    {"Home End  g G", "First and last entry."},
-    {"Enter  Space", "Choose."},
-    {"Esc  q", "Cancel (a color menu puts the old look back)."},
-};
-
-constexpr HelpRow kCodeBlocks[] = {
-    {"Up Down  1 .. 9", "Pick a block."},
-    {"Enter", "Read it."},
-    {"y", "Copy it to the clipboard."},
-    {"w", "Save it to a file."},
-    {"r", "Run it (asks first) and show what it prints."},
-    {"s", "Open a shell with $KELVO_CODE set to the block's file."},
-    {"Esc", "Close."},
-};
-
-constexpr HelpRow kReadingText[] = {
-    {"Up Down  j k", "Scroll."},
-    {"PgUp PgDn  Space", "A page."},
-    {"g G", "Top and bottom."},
-    {"Esc  Enter  q", "Close."},
-};
-
-constexpr HelpRow kSearchResults[] = {
-    {"Up Down  j k", "Move the highlight."},
-    {"PgUp PgDn  g G", "A page; the first and last result."},
-    {"Enter", "Open the chat at that message (the match is marked there)."},
-    {"/  F", "Find another text."},
-    {"Esc  q", "Leave the results (a search still running stops)."},
-};
-
-constexpr HelpRow kAskingFirst[] = {
-    {"y  Enter", "Yes, go ahead."},
-    {"n  Esc  q", "No, leave things as they are."},
-};
-
 std::span<const HelpRow> page_rows(Page page) { return page_shape(page).keys().help; }
 
-// In the order of HelpTopic. The sections of the pages, of every page and of the message box
-// list the keys of their tables.
+// In the order of HelpTopic. The sections of keys list the help lines of their key tables.
 std::array<HelpText, 21> make_texts() {
     return {{
     {"The Chat page",
@@ -170,7 +94,7 @@ std::array<HelpText, 21> make_texts() {
      "Colors, the clock, the start screen and page, the sidebar, the mouse, what happens when a reply arrives out "
      "of sight, and the numbers sent to the model.",
      page_rows(Page::Settings)},
-    {"", "", kTableKeys},
+    {"", "", every_table_key_list().help},
     {"On every page", "", every_page_key_list().help},
     {"The mouse", "Left clicks only, and only while Mouse is On in Settings. A click outside an open dialog does nothing.",
      kMouse},
@@ -179,21 +103,22 @@ std::array<HelpText, 21> make_texts() {
     {"Writing a message", "A pasted block arrives whole, with its line breaks. A message starting with / is a command.",
      writing_key_list().help},
     {"Keys in a form",
-     "A field that already has a value is selected: typing replaces it; the arrow keys edit it in place.", kFormKeys},
+     "A field that already has a value is selected: typing replaces it; the arrow keys edit it in place.",
+     form_key_list().help},
     {"The fields", "", {}},
     {"Choosing files", "Only text files are read, up to a size limit; the browser never opens anything else.",
-     kChoosingFiles},
-    {"Choosing from a menu", "", kMenu},
+     browser_key_list().help},
+    {"Choosing from a menu", "", overlay_key_list(OverlayKeys::Menu).help},
     {"Code blocks",
      "Kelvo runs a block only when you press r and agree. It runs with your own rights, with a time limit and a "
      "limit on output.",
-     kCodeBlocks},
-    {"Reading text", "", kReadingText},
-    {"Asking first", "", kAskingFirst},
+     overlay_key_list(OverlayKeys::CodeBlockMenu).help},
+    {"Reading text", "", overlay_key_list(OverlayKeys::TextView).help},
+    {"Asking first", "", overlay_key_list(OverlayKeys::Confirm).help},
     {"Search results",
      "Every message of every chat that holds the text, in any case, newest chats first. Results show as they are "
      "found; the open chats are searched as they are on screen, replies still arriving included.",
-     kSearchResults},
+     overlay_key_list(OverlayKeys::FindResults).help},
     }};
 }
 

@@ -26,14 +26,14 @@ bool chat_has_thoughts(const OpenChat& open) {
     return false;
 }
 
+}  // namespace
+
 std::vector<Hint> hints_of(const std::vector<KeyHint>& listed) {
     std::vector<Hint> hints;
     hints.reserve(listed.size());
     for (const KeyHint& hint : listed) hints.push_back({std::string(hint.key), std::string(hint.label), hint.press});
     return hints;
 }
-
-}  // namespace
 
 int Hint::width() const { return static_cast<int>(text_width(key) + 1 + text_width(label)); }
 

@@ -7,6 +7,7 @@
 
 #include "app/app.h"
 #include "keys/key_event.h"
+#include "keys/key_table.h"
 
 namespace kelvo {
 
@@ -18,6 +19,9 @@ struct Hint {
     // "key label": the columns the hint takes.
     int width() const;
 };
+
+// A table's hints as the hint row and the dialogs draw them.
+std::vector<Hint> hints_of(const std::vector<KeyHint>& listed);
 
 // The page's hints, depending on the page and on whether the message box has the keys.
 std::vector<Hint> page_hints(const App& app);

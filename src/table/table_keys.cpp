@@ -30,67 +30,99 @@ bool column_exists(const std::vector<TableColumn>& columns, int column) {
     return column >= 0 && static_cast<std::size_t>(column) < columns.size();
 }
 
-TableKeyResult alt_digit(const Table& table, TableState& state, int digit) {
-    if (static_cast<std::size_t>(digit) > table.columns.size())
+TableKeyResult sort_by_alt_digit(ShownTable& at, const KeyEvent& key) {
+    const int digit = static_cast<int>(key.ch - U'0');
+    if (static_cast<std::size_t>(digit) > at.table.columns.size())
         return used("There is no column " + std::to_string(digit) + ".");
-    state.current_column = digit - 1;
-    return used(sort_by_column(state, table.columns, state.current_column));
-}
-
-TableKeyResult character_key(const Table& table, TableState& state, std::size_t shown, char32_t ch) {
-    switch (ch) {
-    case U'j': move_highlight(state, shown, 1); return used();
-    case U'k': move_highlight(state, shown, -1); return used();
-    case U'g': state.highlight = 0; return used();
-    case U'G': state.highlight = last_position(shown); return used();
-    case U'h': move_current_column(state, table.columns.size(), -1); return used();
-    case U'l': move_current_column(state, table.columns.size(), 1); return used();
-    case U'o':
-    case U's': return used(sort_by_column(state, table.columns, state.current_column));
-    case U'r':
-        if (!state.is_sorted(table.columns.size())) return used(kNothingSortedText);
-        state.sort_direction = state.sort_direction == SortDirection::Ascending ? SortDirection::Descending
-                                                                                : SortDirection::Ascending;
-        return used();
-    case U'O': return request(TableRequest::OpenSortForm);
-    case U'/': return request(TableRequest::OpenSearchPrompt);
-    case U'f':
-        if (!column_exists(table.columns, state.current_column) ||
-            table.columns[static_cast<std::size_t>(state.current_column)].heading.empty())
-            return used(kCannotFilterText);
-        return request(TableRequest::OpenFilterPrompt);
-    case U'w': return request(TableRequest::SaveEverything);
-    default: return {};
-    }
+    at.state.current_column = digit - 1;
+    return used(sort_by_column(at.state, at.table.columns, at.state.current_column));
 }
 
 }  // namespace
 
-TableKeyResult table_key(const Table& table, TableState& state, const KeyEvent& key) {
-    const std::size_t shown = visible_order(table, state).size();
-    clamp_highlight(state, shown);
-    const long long page = std::max(1, state.page_height);
+const std::vector<EveryTableKeyRow>& every_table_keys() {
+    using namespace bind;
+    static const std::vector<EveryTableKeyRow> rows = {
+        {{named(KeyKind::Up), ch('k'), named(KeyKind::Down), ch('j')},
+         [](ShownTable& at, const KeyEvent& key) {
+             move_highlight(at.state, at.shown, key.kind == KeyKind::Up || is_char(key, 'k') ? -1 : 1);
+             return used();
+         },
+         "Up Down  j k", "Move the highlight."},
+        {{named(KeyKind::PageUp), named(KeyKind::PageDown)},
+         [](ShownTable& at, const KeyEvent& key) {
+             const long long page = std::max(1, at.state.page_height);
+             move_highlight(at.state, at.shown, key.kind == KeyKind::PageUp ? -page : page);
+             return used();
+         },
+         "PgUp PgDn", "Move a page."},
+        {{ch('g'), named(KeyKind::Home), ch('G'), named(KeyKind::End)},
+         [](ShownTable& at, const KeyEvent& key) {
+             at.state.highlight = key.kind == KeyKind::Home || is_char(key, 'g') ? 0 : last_position(at.shown);
+             return used();
+         },
+         "g G  Home End", "First and last row."},
+        {{ch('h'), named(KeyKind::WordLeft), ch('l'), named(KeyKind::WordRight)},
+         [](ShownTable& at, const KeyEvent& key) {
+             const bool left = key.kind == KeyKind::WordLeft || is_char(key, 'h');
+             move_current_column(at.state, at.table.columns.size(), left ? -1 : 1);
+             return used();
+         },
+         "h l", "Move to the previous or next column (the heading is highlighted)."},
+        {{ch('o'), ch('s')},
+         [](ShownTable& at, const KeyEvent&) {
+             return used(sort_by_column(at.state, at.table.columns, at.state.current_column));
+         },
+         "o  s", "Sort by the current column; again to turn the order round."},
+        {{ch('O')}, [](ShownTable&, const KeyEvent&) { return request(TableRequest::OpenSortForm); }, "O",
+         "Choose the column and the direction in a form."},
+        {{ch('r')},
+         [](ShownTable& at, const KeyEvent&) {
+             TableState& state = at.state;
+             if (!state.is_sorted(at.table.columns.size())) return used(kNothingSortedText);
+             state.sort_direction = state.sort_direction == SortDirection::Ascending ? SortDirection::Descending
+                                                                                     : SortDirection::Ascending;
+             return used();
+         },
+         "r", "Reverse the sort."},
+        {{alt('1'), alt('2'), alt('3'), alt('4'), alt('5'), alt('6'), alt('7'), alt('8'), alt('9')},
+         sort_by_alt_digit, "Alt-1 .. Alt-9", "Sort by that column."},
+        {{ch('/')}, [](ShownTable&, const KeyEvent&) { return request(TableRequest::OpenSearchPrompt); }, "/",
+         "Search every column; every word must match somewhere."},
+        {{ch('f')},
+         [](ShownTable& at, const KeyEvent&) {
+             const std::vector<TableColumn>& columns = at.table.columns;
+             const int column = at.state.current_column;
+             if (!column_exists(columns, column) || columns[static_cast<std::size_t>(column)].heading.empty())
+                 return used(kCannotFilterText);
+             return request(TableRequest::OpenFilterPrompt);
+         },
+         "f", "Filter on the current column only."},
+        // Unused while there is nothing to clear, so the page may act on it.
+        {{named(KeyKind::Esc)},
+         [](ShownTable& at, const KeyEvent&) {
+             if (trim_white_space(at.state.query_text).empty()) return TableKeyResult{};
+             at.state.query_text.clear();
+             at.state.query_mode = QueryMode::Search;
+             return used(kSearchClearedText);
+         },
+         "Esc", "Clear the search or filter."},
+        {{ch('w')}, [](ShownTable&, const KeyEvent&) { return request(TableRequest::SaveEverything); }, "w",
+         "Save everything now."},
+    };
+    return rows;
+}
 
-    switch (key.kind) {
-    case KeyKind::Char: return character_key(table, state, shown, key.ch);
-    case KeyKind::Alt:
-        if (key.ch >= U'1' && key.ch <= U'9') return alt_digit(table, state, static_cast<int>(key.ch - U'0'));
-        return {};
-    case KeyKind::Down: move_highlight(state, shown, 1); return used();
-    case KeyKind::Up: move_highlight(state, shown, -1); return used();
-    case KeyKind::PageDown: move_highlight(state, shown, page); return used();
-    case KeyKind::PageUp: move_highlight(state, shown, -page); return used();
-    case KeyKind::Home: state.highlight = 0; return used();
-    case KeyKind::End: state.highlight = last_position(shown); return used();
-    case KeyKind::WordLeft: move_current_column(state, table.columns.size(), -1); return used();
-    case KeyKind::WordRight: move_current_column(state, table.columns.size(), 1); return used();
-    case KeyKind::Esc:
-        if (trim_white_space(state.query_text).empty()) return {};
-        state.query_text.clear();
-        state.query_mode = QueryMode::Search;
-        return used(kSearchClearedText);
-    default: return {};
-    }
+const KeyList& every_table_key_list() {
+    static const KeyList list = key_list(every_table_keys());
+    return list;
+}
+
+TableKeyResult table_key(const Table& table, TableState& state, const KeyEvent& key) {
+    ShownTable at{table, state, visible_order(table, state).size()};
+    clamp_highlight(state, at.shown);
+    const EveryTableKeyRow* row = row_for(every_table_keys(), key);
+    return row != nullptr ? row->action(at, key) : TableKeyResult{};
 }
 
 std::optional<std::string> sort_by_column(TableState& state, const std::vector<TableColumn>& columns, int column) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "keys/key_event.h"
+#include "keys/key_table.h"
 #include "table/table.h"
 
 namespace kelvo {
@@ -31,8 +32,23 @@ inline constexpr const char* kCannotFilterText = "That column cannot be filtered
 inline constexpr const char* kNothingSortedText = "Nothing is sorted yet; o sorts by the current column.";
 inline constexpr const char* kSearchClearedText = "Search cleared.";
 
-// Handles one key. Whatever the key, a highlight past the last shown row is first moved back.
+// Handles one key: the row of every_table_keys() that binds it, or not used. Whatever the key, a
+// highlight past the last shown row is first moved back.
 TableKeyResult table_key(const Table& table, TableState& state, const KeyEvent& key);
+
+// What a table's key acts on: the table, its state and how many rows the search and filter leave.
+struct ShownTable {
+    const Table& table;
+    TableState& state;
+    std::size_t shown;
+};
+
+using TableAction = TableKeyResult (*)(ShownTable& table, const KeyEvent& key);
+using EveryTableKeyRow = KeyRow<TableAction>;
+
+// The keys of every table, and their help lines (the table pages list them after their own).
+const std::vector<EveryTableKeyRow>& every_table_keys();
+const KeyList& every_table_key_list();
 
 // Sorted by the column already: the direction flips; otherwise the column ascending. The
 // highlight keeps its position. Returns the refusal when the column cannot be sorted.

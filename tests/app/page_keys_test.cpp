@@ -1,7 +1,17 @@
 // The key tables the handlers, the hint rows and the help are made from.
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "app/browser/file_browser.h"
+#include "app/overlays/confirm.h"
+#include "app/find/chat_find.h"
+#include "app/overlays/menus.h"
 #include "app/page_keys.h"
+#include "form/form.h"
+#include "screens/dialogs.h"
+#include "screens/file_browser.h"
+#include "table/table_keys.h"
 
 namespace kelvo {
 namespace {
@@ -44,6 +54,58 @@ TEST(PageKeys, NoKeyIsBoundTwiceAndEveryHintPressesItsOwnRow) {
     expect_sound(summary_page_keys(), "summary");
     expect_sound(checks_page_keys(), "checks");
     expect_sound(settings_page_keys(), "settings");
+}
+
+TEST(OverlayKeys, NoKeyIsBoundTwiceAndEveryHintPressesItsOwnRow) {
+    expect_sound(confirm_keys(), "question");
+    expect_sound(text_view_keys(), "text view");
+    expect_sound(code_view_keys(), "code view");
+    expect_sound(menu_keys(), "menu");
+    expect_sound(code_block_menu_keys(), "code-block menu");
+    expect_sound(find_results_keys(), "find results");
+    expect_sound(browser_keys(), "file browser");
+    expect_sound(form_keys(), "form");
+    expect_sound(every_table_keys(), "table");
+}
+
+// Where a rule shapes a dialog's hint line (the code blocks' first hint, the browser's modes), a
+// click on each hint still presses a key that the table its handler runs binds, and no two hints
+// press the same key.
+TEST(OverlayKeys, EveryDialogHintPressesAKeyItsHandlerBinds) {
+    MenuOverlay setting_menu;
+    setting_menu.action = SettingMenu{};
+    MenuOverlay code_menu;
+    code_menu.action = CodeBlockMenu{};
+    TextViewOverlay code_view;
+    code_view.code_block = 0;
+    struct Case {
+        std::string name;
+        std::vector<Hint> hints;
+        std::function<bool(const KeyEvent&)> binds;
+    };
+    const auto bound_by = [](const auto& rows) {
+        return [&rows](const KeyEvent& key) { return row_for(rows, key) != nullptr; };
+    };
+    const std::vector<Case> cases = {
+        {"menu", menu_hints(setting_menu), bound_by(menu_keys())},
+        {"code-block menu", menu_hints(code_menu), bound_by(code_block_menu_keys())},
+        {"text view", text_view_hints(TextViewOverlay{}), bound_by(text_view_keys())},
+        {"code view", text_view_hints(code_view), bound_by(code_view_keys())},
+        {"attaching", browser_hints(BrowseMode::Attach), bound_by(browser_keys())},
+        {"importing", browser_hints(BrowseMode::Import), bound_by(browser_keys())},
+        {"choosing a folder", browser_hints(BrowseMode::ChooseFolder), bound_by(browser_keys())},
+    };
+    for (const Case& c : cases) {
+        EXPECT_GE(c.hints.size(), 3u) << c.name;
+        for (std::size_t i = 0; i < c.hints.size(); ++i) {
+            const Hint& hint = c.hints[i];
+            EXPECT_TRUE(c.binds(hint.press)) << c.name << ": the hint " << hint.key << " presses nothing";
+            for (std::size_t j = i + 1; j < c.hints.size(); ++j) {
+                EXPECT_FALSE(presses(hint.press, c.hints[j].press))
+                    << c.name << ": " << hint.key << " and " << c.hints[j].key << " press the same key";
+            }
+        }
+    }
 }
 
 TEST(PageKeys, HintsComeInTheirPlacesAndTheGlobalOnesApart) {

@@ -129,67 +129,116 @@ void move_highlight(FileBrowser& browser, int by) {
     limit_highlight(browser);
 }
 
+void type_into_filter(FileBrowser& browser, const KeyEvent& key) {
+    append_utf8(browser.filter, key.ch);
+    highlight_first(browser);
+}
+
 }  // namespace
+
+const std::vector<BrowserKeyRow>& browser_keys() {
+    using namespace bind;
+    static const std::vector<BrowserKeyRow> rows = {
+        {{named(KeyKind::Up), named(KeyKind::Down), named(KeyKind::PageUp), named(KeyKind::PageDown)},
+         [](FileBrowser& browser, const KeyEvent& key) -> BrowserOutcome {
+             const int step = browser.page < 3 ? 1 : browser.page - 1;
+             const bool back = key.kind == KeyKind::Up || key.kind == KeyKind::PageUp;
+             const int by = key.kind == KeyKind::Up || key.kind == KeyKind::Down ? 1 : step;
+             move_highlight(browser, back ? -by : by);
+             return BrowserStays{};
+         },
+         "Up Down  PgUp PgDn", "Move the highlight."},
+        {{named(KeyKind::Home), named(KeyKind::End)},
+         [](FileBrowser& browser, const KeyEvent& key) -> BrowserOutcome {
+             browser.highlight = key.kind == KeyKind::Home ? 0 : std::max(0, listed_count(browser) - 1);
+             return BrowserStays{};
+         },
+         "Home End", "First and last entry."},
+        {{named(KeyKind::Enter)},
+         [](FileBrowser& browser, const KeyEvent&) { return open_highlighted(browser, true); }, "Enter",
+         "Open a folder, or pick the file (or the marked files).", {1, "Enter", "open"}},
+        {{named(KeyKind::Right)},
+         [](FileBrowser& browser, const KeyEvent&) { return open_highlighted(browser, false); }, "Right",
+         "Open the highlighted folder."},
+        {{named(KeyKind::Left), named(KeyKind::Backspace)},
+         [](FileBrowser& browser, const KeyEvent& key) -> BrowserOutcome {
+             if (key.kind == KeyKind::Backspace && !browser.filter.empty()) {
+                 remove_last_character(browser.filter);
+                 limit_highlight(browser);
+             } else {
+                 go_up(browser);
+             }
+             return BrowserStays{};
+         },
+         "Left  Backspace", "Go up one folder (Backspace first undoes typed letters).", {4, "Left", "up"}},
+        // Where only one file is picked, a space is typed like a letter.
+        {{ch(' ')},
+         [](FileBrowser& browser, const KeyEvent& key) -> BrowserOutcome {
+             if (browser.mode == BrowseMode::Attach) {
+                 toggle_mark(browser);
+             } else {
+                 type_into_filter(browser, key);
+             }
+             return BrowserStays{};
+         },
+         "Space", "Mark or unmark a file, when several can be picked.", {2, "Space", "mark"}},
+        {{}, nullptr, "letters", "Narrow the list to names containing them; Ctrl-U or Esc clears."},
+        {{ctrl('u')},
+         [](FileBrowser& browser, const KeyEvent&) -> BrowserOutcome {
+             browser.filter.clear();
+             limit_highlight(browser);
+             return BrowserStays{};
+         }},
+        {{named(KeyKind::Tab)},
+         [](FileBrowser& browser, const KeyEvent&) -> BrowserOutcome {
+             browser.show_hidden = !browser.show_hidden;
+             limit_highlight(browser);
+             return BrowserStays{};
+         },
+         "Tab", "Show or hide names that start with a dot.", {5, "Tab", "hidden"}},
+        {{ctrl('g')},
+         [](FileBrowser& browser, const KeyEvent&) -> BrowserOutcome {
+             open_go_to_line(browser);
+             return BrowserStays{};
+         },
+         "Ctrl-G", "Type a path to go to.", {6, "Ctrl-G", "path"}},
+        {{ctrl('s')},
+         [](FileBrowser& browser, const KeyEvent&) -> BrowserOutcome {
+             if (browser.mode == BrowseMode::ChooseFolder) return BrowserUsesFolder{browser.folder};
+             return BrowserStays{};
+         },
+         "Ctrl-S", "When choosing a folder: use the folder you are in.", {3, "Ctrl-S", "use this folder"}},
+        // Esc clears typed letters first.
+        {{named(KeyKind::Esc), ctrl('c')},
+         [](FileBrowser& browser, const KeyEvent& key) -> BrowserOutcome {
+             if (key.kind == KeyKind::Esc && !browser.filter.empty()) {
+                 browser.filter.clear();
+                 limit_highlight(browser);
+                 return BrowserStays{};
+             }
+             return BrowserCloses{};
+         },
+         "Esc  Ctrl-C", "Cancel.", {7, "Esc", "cancel"}},
+    };
+    return rows;
+}
+
+const KeyList& browser_key_list() {
+    static const KeyList list = key_list(browser_keys());
+    return list;
+}
 
 BrowserOutcome browser_key(FileBrowser& browser, const KeyEvent& key, const std::optional<std::string>& home) {
     browser.message.reset();
     if (browser.go_to) return go_to_line_key(browser, key, home);
-    const int step = browser.page < 3 ? 1 : browser.page - 1;
-    switch (key.kind) {
-        case KeyKind::Char:
-            if (is_control_character(key.ch)) return BrowserStays{};
-            if (key.ch == U' ' && browser.mode == BrowseMode::Attach) {
-                toggle_mark(browser);
-                return BrowserStays{};
-            }
-            append_utf8(browser.filter, key.ch);
-            highlight_first(browser);
-            return BrowserStays{};
-        case KeyKind::Paste:
-            browser.filter += pasted_filter_text(key.text);
-            highlight_first(browser);
-            return BrowserStays{};
-        case KeyKind::Backspace:
-            if (browser.filter.empty()) {
-                go_up(browser);
-            } else {
-                remove_last_character(browser.filter);
-                limit_highlight(browser);
-            }
-            return BrowserStays{};
-        case KeyKind::Esc:
-            if (browser.filter.empty()) return BrowserCloses{};
-            browser.filter.clear();
-            limit_highlight(browser);
-            return BrowserStays{};
-        case KeyKind::Tab:
-            browser.show_hidden = !browser.show_hidden;
-            limit_highlight(browser);
-            return BrowserStays{};
-        case KeyKind::Up: move_highlight(browser, -1); return BrowserStays{};
-        case KeyKind::Down: move_highlight(browser, 1); return BrowserStays{};
-        case KeyKind::PageUp: move_highlight(browser, -step); return BrowserStays{};
-        case KeyKind::PageDown: move_highlight(browser, step); return BrowserStays{};
-        case KeyKind::Home: browser.highlight = 0; return BrowserStays{};
-        case KeyKind::End: browser.highlight = std::max(0, listed_count(browser) - 1); return BrowserStays{};
-        case KeyKind::Left: go_up(browser); return BrowserStays{};
-        case KeyKind::Right: return open_highlighted(browser, false);
-        case KeyKind::Enter: return open_highlighted(browser, true);
-        case KeyKind::Ctrl:
-            switch (key.ch) {
-                case 'c': return BrowserCloses{};
-                case 'u':
-                    browser.filter.clear();
-                    limit_highlight(browser);
-                    return BrowserStays{};
-                case 'g': open_go_to_line(browser); return BrowserStays{};
-                case 's':
-                    if (browser.mode == BrowseMode::ChooseFolder) return BrowserUsesFolder{browser.folder};
-                    return BrowserStays{};
-                default: return BrowserStays{};
-            }
-        default: return BrowserStays{};
+    if (const BrowserKeyRow* row = row_for(browser_keys(), key)) return row->action(browser, key);
+    if (key.kind == KeyKind::Char && !is_control_character(key.ch)) {
+        type_into_filter(browser, key);
+    } else if (key.kind == KeyKind::Paste) {
+        browser.filter += pasted_filter_text(key.text);
+        highlight_first(browser);
     }
+    return BrowserStays{};
 }
 
 BrowserOutcome browser_click(FileBrowser& browser, int position, const std::optional<std::string>& home) {

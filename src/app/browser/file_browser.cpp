@@ -85,33 +85,4 @@ BrowseModeTexts browse_mode_texts(BrowseMode mode) {
     return {"", ""};
 }
 
-std::vector<BrowserHint> browser_hints(BrowseMode mode) {
-    const KeyEvent enter = KeyEvent::named(KeyKind::Enter);
-    const KeyEvent left = KeyEvent::named(KeyKind::Left);
-    const KeyEvent tab = KeyEvent::named(KeyKind::Tab);
-    const KeyEvent go_to = KeyEvent::ctrl('g');
-    const KeyEvent esc = KeyEvent::named(KeyKind::Esc);
-    switch (mode) {
-        case BrowseMode::Attach:
-            return {{"Enter", "open/attach", enter},
-                    {"Space", "mark", KeyEvent::character(U' ')},
-                    {"Tab", "hidden", tab},
-                    {"Ctrl-G", "path", go_to},
-                    {"Esc", "cancel", esc}};
-        case BrowseMode::Import:
-            return {{"Enter", "open/import", enter},
-                    {"Left", "up", left},
-                    {"Tab", "hidden", tab},
-                    {"Ctrl-G", "path", go_to},
-                    {"Esc", "cancel", esc}};
-        case BrowseMode::ChooseFolder:
-            return {{"Enter", "open", enter},
-                    {"Ctrl-S", "use this folder", KeyEvent::ctrl('s')},
-                    {"Left", "up", left},
-                    {"Ctrl-G", "path", go_to},
-                    {"Esc", "back", esc}};
-    }
-    return {};
-}
-
 }  // namespace kelvo

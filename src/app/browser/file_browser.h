@@ -13,6 +13,7 @@
 #include "exchange/folder_listing.h"
 #include "edit/text_editor.h"
 #include "keys/key_event.h"
+#include "keys/key_table.h"
 
 namespace kelvo {
 
@@ -87,12 +88,11 @@ struct BrowseModeTexts {
 };
 BrowseModeTexts browse_mode_texts(BrowseMode mode);
 
-// The key hints of the mode, as (key, label) pairs with the key each one presses.
-struct BrowserHint {
-    const char* key;
-    const char* label;
-    KeyEvent press;
-};
-std::vector<BrowserHint> browser_hints(BrowseMode mode);
+// The browser's keys, read by browser_key and listed in its help and hint line. Typed letters
+// and pastes, which no row binds, narrow the list; while the go-to line is open it has the keys.
+using BrowserAction = BrowserOutcome (*)(FileBrowser& browser, const KeyEvent& key);
+using BrowserKeyRow = KeyRow<BrowserAction>;
+const std::vector<BrowserKeyRow>& browser_keys();
+const KeyList& browser_key_list();
 
 }  // namespace kelvo

@@ -25,20 +25,10 @@ void open_code_block(App& app, int block) {
     app.overlay.layer = std::move(view);
 }
 
-void code_block_key(App& app, int block, const KeyEvent& key) {
-    if (key.kind != KeyKind::Char) return;
-    switch (key.ch) {
-        case 'r': ask_to_run_code(app, block, false); break;
-        case 's': ask_to_run_code(app, block, true); break;
-        case 'w': open_save_code_form(app, block); break;
-        case 'y': {
-            const std::vector<CodeBlock> blocks = chat_code_blocks(app.current().chat);
-            if (block < 0 || block >= static_cast<int>(blocks.size())) return;
-            copy_to_clipboard(app, blocks[static_cast<std::size_t>(block)].code, "code " + std::to_string(block + 1));
-            break;
-        }
-        default: break;
-    }
+void copy_code_block(App& app, int block) {
+    const std::vector<CodeBlock> blocks = chat_code_blocks(app.current().chat);
+    if (block < 0 || block >= static_cast<int>(blocks.size())) return;
+    copy_to_clipboard(app, blocks[static_cast<std::size_t>(block)].code, "code " + std::to_string(block + 1));
 }
 
 }  // namespace kelvo

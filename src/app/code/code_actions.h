@@ -1,15 +1,15 @@
-// The code blocks of the chat on screen: reading one, and the keys that copy, save and run it.
+// The code blocks of the chat on screen: reading one, and copying it.
 #pragma once
 
 #include "app/app.h"
-#include "keys/key_event.h"
 
 namespace kelvo {
 
 // Enter in the code-block menu: the block (counted from 0) in the code-block view.
 void open_code_block(App& app, int block);
 
-// r (run), s (run in a shell), w (save) and y (copy) on a block of the menu or the view.
-void code_block_key(App& app, int block, const KeyEvent& key);
+// y on a block of the menu or the view: the block's code to the clipboard. Running it (r, s) is
+// in code_runs.h, the form that saves it (w) in app_forms.h.
+void copy_code_block(App& app, int block);
 
 }  // namespace kelvo

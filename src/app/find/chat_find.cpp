@@ -35,6 +35,14 @@ FindResultsOverlay* results(App& app) { return app.overlay.as<FindResultsOverlay
 
 int hit_count(const App& app) { return static_cast<int>(app.find.hits.size()); }
 
+int last_hit(const App& app) { return std::max(hit_count(app) - 1, 0); }
+
+// Down stops at the last result, up at the first.
+void move_result_highlight(App& app, int by) {
+    int& at = results(app)->highlight;
+    at = by > 0 ? std::min(at + by, last_hit(app)) : std::max(at + by, 0);
+}
+
 void open_hit(App& app, std::size_t index) {
     if (index >= app.find.hits.size()) {
         set_status(app, app.find.searching ? "Nothing found yet; results show here as they are found."
@@ -117,31 +125,37 @@ void close_find_results(App& app) {
     if (results(app)) app.overlay.close();
 }
 
-void find_results_key(App& app, const KeyEvent& key) {
-    FindResultsOverlay& view = *results(app);
-    const int last = std::max(hit_count(app) - 1, 0);
-    const int page = std::max(view.page_rows, 1);
-    int& at = view.highlight;
-    if (key.kind == KeyKind::Esc || is_char(key, 'q') || is_ctrl(key, 'c')) {
-        close_find_results(app);
-    } else if (key.kind == KeyKind::Enter) {
-        open_hit(app, static_cast<std::size_t>(at));
-    } else if (is_char(key, 'j') || key.kind == KeyKind::Down) {
-        at = std::min(at + 1, last);
-    } else if (is_char(key, 'k') || key.kind == KeyKind::Up) {
-        at = std::max(at - 1, 0);
-    } else if (key.kind == KeyKind::PageDown || is_char(key, ' ')) {
-        at = std::min(at + page, last);
-    } else if (key.kind == KeyKind::PageUp) {
-        at = std::max(at - page, 0);
-    } else if (is_char(key, 'g') || key.kind == KeyKind::Home) {
-        at = 0;
-    } else if (is_char(key, 'G') || key.kind == KeyKind::End) {
-        at = last;
-    } else if (is_char(key, '/') || is_char(key, 'F')) {
-        open_find_form(app);
-    }
+const std::vector<OverlayKeyRow>& find_results_keys() {
+    using namespace bind;
+    static const std::vector<OverlayKeyRow> rows = {
+        {{ch('k'), named(KeyKind::Up), ch('j'), named(KeyKind::Down)},
+         [](App& app, const KeyEvent& key) {
+             move_result_highlight(app, key.kind == KeyKind::Up || is_char(key, 'k') ? -1 : 1);
+         },
+         "Up Down  j k", "Move the highlight.", {2, "Up/Down", "move", named(KeyKind::Down)}},
+        {{named(KeyKind::PageUp), named(KeyKind::PageDown), ch(' ')},
+         [](App& app, const KeyEvent& key) {
+             const int page = std::max(results(app)->page_rows, 1);
+             move_result_highlight(app, key.kind == KeyKind::PageUp ? -page : page);
+         },
+         "PgUp PgDn  g G", "A page; the first and last result."},
+        // g and G are in the help line above.
+        {{ch('g'), named(KeyKind::Home), ch('G'), named(KeyKind::End)},
+         [](App& app, const KeyEvent& key) {
+             results(app)->highlight = key.kind == KeyKind::Home || is_char(key, 'g') ? 0 : last_hit(app);
+         }},
+        {{named(KeyKind::Enter)},
+         [](App& app, const KeyEvent&) { open_hit(app, static_cast<std::size_t>(results(app)->highlight)); }, "Enter",
+         "Open the chat at that message (the match is marked there).", {1, "Enter", "open"}},
+        {{ch('/'), ch('F')}, [](App& app, const KeyEvent&) { open_find_form(app); }, "/  F", "Find another text.",
+         {3, "/", "find again"}},
+        {{named(KeyKind::Esc), ch('q'), ctrl('c')}, [](App& app, const KeyEvent&) { close_find_results(app); },
+         "Esc  q", "Leave the results (a search still running stops).", {4, "Esc", "close"}},
+    };
+    return rows;
 }
+
+void find_results_key(App& app, const KeyEvent& key) { run_key(find_results_keys(), app, key); }
 
 void find_results_click(App& app, int row) {
     FindResultsOverlay& view = *results(app);

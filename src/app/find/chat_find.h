@@ -3,8 +3,10 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 #include "app/app.h"
+#include "app/overlays/overlay_keys.h"
 #include "keys/key_event.h"
 
 namespace kelvo {
@@ -22,8 +24,9 @@ void start_find(App& app, std::string_view text);
 // Takes in a report of the search; reports of an older search are dropped.
 void apply_chat_search_found(App& app, ChatSearchFound found);
 
-// Keys while the results are shown.
+// Keys while the results are shown: the rows of find_results_keys().
 void find_results_key(App& app, const KeyEvent& key);
+const std::vector<OverlayKeyRow>& find_results_keys();
 // A click on a result row (its place in the results).
 void find_results_click(App& app, int row);
 

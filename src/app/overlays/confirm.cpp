@@ -35,4 +35,21 @@ void answer_yes(App& app, const ConfirmAction& action) {
                action);
 }
 
+const std::vector<OverlayKeyRow>& confirm_keys() {
+    using namespace bind;
+    static const std::vector<OverlayKeyRow> rows = {
+        {{ch('y'), ch('Y'), named(KeyKind::Enter)},
+         [](App& app, const KeyEvent&) {
+             const ConfirmAction action = app.overlay.as<ConfirmOverlay>()->action;
+             app.overlay.close();
+             answer_yes(app, action);
+         },
+         "y  Enter", "Yes, go ahead.", {1, "y/Enter", "yes"}},
+        {{ch('n'), ch('N'), ch('q'), named(KeyKind::Esc), ctrl('c')},
+         [](App& app, const KeyEvent&) { app.overlay.close(); }, "n  Esc  q", "No, leave things as they are.",
+         {2, "n/Esc", "no"}},
+    };
+    return rows;
+}
+
 }  // namespace kelvo

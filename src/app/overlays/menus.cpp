@@ -3,13 +3,16 @@
 #include <algorithm>
 
 #include "app/code/code_actions.h"
+#include "app/code/code_runs.h"
 #include "app/exchange/import_actions.h"
+#include "app/forms/app_forms.h"
 #include "app/pages/settings/settings_keys.h"
 #include "overloaded.h"
 
 namespace kelvo {
 namespace {
 
+using namespace bind;
 
 bool previews_looks(const MenuOverlay& menu) {
     const auto* setting = std::get_if<SettingMenu>(&menu.action);
@@ -47,8 +50,65 @@ void take(App& app) {
                menu.action);
 }
 
-bool is_code_block_action(const KeyEvent& key) {
-    return is_char(key, 'r') || is_char(key, 's') || is_char(key, 'w') || is_char(key, 'y');
+MenuOverlay& shown_menu(App& app) { return *app.overlay.as<MenuOverlay>(); }
+
+// Up and k one entry back, Down and j one on.
+void step_menu(App& app, const KeyEvent& key) {
+    MenuOverlay& menu = shown_menu(app);
+    const bool back = key.kind == KeyKind::Up || is_char(key, 'k');
+    move_highlight(app, menu, menu.highlight + (back ? -1 : 1));
+}
+
+void menu_to_end(App& app, const KeyEvent& key) {
+    MenuOverlay& menu = shown_menu(app);
+    const bool first = key.kind == KeyKind::Home || is_char(key, 'g');
+    move_highlight(app, menu, first ? 0 : static_cast<int>(menu.entries.size()) - 1);
+}
+
+void take_entry(App& app, const KeyEvent&) { take(app); }
+
+void cancel_menu(App& app, const KeyEvent&) { close_menu(app); }
+
+// A digit past the last block does nothing.
+void pick_numbered_block(App& app, const KeyEvent& key) {
+    MenuOverlay& menu = shown_menu(app);
+    const int wanted = static_cast<int>(key.ch - '1');
+    if (wanted < static_cast<int>(menu.entries.size())) menu.highlight = wanted;
+}
+
+// The block a code block's keys act on: the one highlighted in the menu, or the one viewed.
+int shown_code_block(const App& app) {
+    if (const MenuOverlay* menu = app.overlay.as<MenuOverlay>()) return menu->highlight;
+    return *app.overlay.as<TextViewOverlay>()->code_block;
+}
+
+// What a code block's keys do, in its menu and in its view alike.
+std::vector<OverlayKeyRow> code_block_rows() {
+    return {
+        {{ch('y')}, [](App& app, const KeyEvent&) { copy_code_block(app, shown_code_block(app)); }, "y",
+         "Copy it to the clipboard.", {4, "y", "copy"}},
+        {{ch('w')}, [](App& app, const KeyEvent&) { open_save_code_form(app, shown_code_block(app)); }, "w",
+         "Save it to a file.", {5, "w", "save"}},
+        {{ch('r')}, [](App& app, const KeyEvent&) { ask_to_run_code(app, shown_code_block(app), false); }, "r",
+         "Run it (asks first) and show what it prints.", {2, "r", "run"}},
+        {{ch('s')}, [](App& app, const KeyEvent&) { ask_to_run_code(app, shown_code_block(app), true); }, "s",
+         "Open a shell with $KELVO_CODE set to the block's file.", {3, "s", "shell"}},
+    };
+}
+
+void append_key_rows(std::vector<OverlayKeyRow>& rows, const std::vector<OverlayKeyRow>& more) {
+    rows.insert(rows.end(), more.begin(), more.end());
+}
+
+// The offset of the text shown: the text view's, or the help's, which scrolls the same way.
+int& shown_text_scroll(App& app) {
+    if (HelpOverlay* help = app.overlay.as<HelpOverlay>()) return help->scroll;
+    return app.overlay.as<TextViewOverlay>()->scroll;
+}
+
+void scroll_shown_text(App& app, int lines) {
+    int& offset = shown_text_scroll(app);
+    offset = std::max(0, offset + lines);
 }
 
 }  // namespace
@@ -59,27 +119,39 @@ void open_menu(App& app, MenuOverlay menu) {
     preview(app, *app.overlay.as<MenuOverlay>());
 }
 
+const std::vector<OverlayKeyRow>& menu_keys() {
+    static const std::vector<OverlayKeyRow> rows = {
+        {{named(KeyKind::Up), ch('k'), named(KeyKind::Down), ch('j')}, step_menu, "Up Down  j k", "Move.",
+         {1, "Up/Down", "choose", named(KeyKind::Down)}},
+        {{named(KeyKind::Home), ch('g'), named(KeyKind::End), ch('G')}, menu_to_end, "Home End  g G",
+         "First and last entry."},
+        {{named(KeyKind::Enter), ch(' ')}, take_entry, "Enter  Space", "Choose.", {2, "Enter", "apply"}},
+        {{named(KeyKind::Esc), ch('q'), ctrl('c')}, cancel_menu, "Esc  q",
+         "Cancel (a color menu puts the old look back).", {3, "Esc", "cancel"}},
+    };
+    return rows;
+}
+
+const std::vector<OverlayKeyRow>& code_block_menu_keys() {
+    static const std::vector<OverlayKeyRow> rows = [] {
+        std::vector<OverlayKeyRow> rows = {
+            {{named(KeyKind::Up), ch('k'), named(KeyKind::Down), ch('j')}, step_menu, "Up Down  1 .. 9",
+             "Pick a block."},
+            // The digits are in the help line above.
+            {{ch('1'), ch('2'), ch('3'), ch('4'), ch('5'), ch('6'), ch('7'), ch('8'), ch('9')}, pick_numbered_block},
+            {{named(KeyKind::Home), ch('g'), named(KeyKind::End), ch('G')}, menu_to_end},
+            {{named(KeyKind::Enter), ch(' ')}, take_entry, "Enter", "Read it.", {1, "Enter", "read"}},
+        };
+        append_key_rows(rows, code_block_rows());
+        rows.push_back({{named(KeyKind::Esc), ch('q'), ctrl('c')}, cancel_menu, "Esc", "Close.", {6, "Esc", "close"}});
+        return rows;
+    }();
+    return rows;
+}
+
 void menu_key(App& app, const KeyEvent& key) {
-    MenuOverlay& menu = *app.overlay.as<MenuOverlay>();
-    const bool code_blocks = std::holds_alternative<CodeBlockMenu>(menu.action);
-    if (key.kind == KeyKind::Up || is_char(key, 'k')) {
-        move_highlight(app, menu, menu.highlight - 1);
-    } else if (key.kind == KeyKind::Down || is_char(key, 'j')) {
-        move_highlight(app, menu, menu.highlight + 1);
-    } else if (key.kind == KeyKind::Home || is_char(key, 'g')) {
-        move_highlight(app, menu, 0);
-    } else if (key.kind == KeyKind::End || is_char(key, 'G')) {
-        move_highlight(app, menu, static_cast<int>(menu.entries.size()) - 1);
-    } else if (key.kind == KeyKind::Enter || is_char(key, ' ')) {
-        take(app);
-    } else if (key.kind == KeyKind::Esc || is_char(key, 'q') || is_ctrl(key, 'c')) {
-        close_menu(app);
-    } else if (code_blocks && key.kind == KeyKind::Char && key.ch >= '1' && key.ch <= '9') {
-        const int wanted = static_cast<int>(key.ch - '1');
-        if (wanted < static_cast<int>(menu.entries.size())) menu.highlight = wanted;
-    } else if (code_blocks && is_code_block_action(key)) {
-        code_block_key(app, menu.highlight, key);
-    }
+    const bool code_blocks = std::holds_alternative<CodeBlockMenu>(shown_menu(app).action);
+    run_key(code_blocks ? code_block_menu_keys() : menu_keys(), app, key);
 }
 
 void menu_click(App& app, int entry) {
@@ -94,32 +166,47 @@ void menu_wheel(App& app, bool up) {
     move_highlight(app, menu, menu.highlight + (up ? -1 : 1));
 }
 
-bool scroll_text(int& offset, const KeyEvent& key) {
-    if (key.kind == KeyKind::Up || is_char(key, 'k')) {
-        offset = std::max(0, offset - 1);
-    } else if (key.kind == KeyKind::Down || is_char(key, 'j')) {
-        offset += 1;
-    } else if (key.kind == KeyKind::PageUp) {
-        offset = std::max(0, offset - 10);
-    } else if (key.kind == KeyKind::PageDown || is_char(key, ' ')) {
-        offset += 10;
-    } else if (key.kind == KeyKind::Home || is_char(key, 'g')) {
-        offset = 0;
-    } else if (key.kind == KeyKind::End || is_char(key, 'G')) {
-        offset = 1 << 30;
-    } else {
-        return false;
-    }
-    return true;
+const std::vector<OverlayKeyRow>& text_scroll_keys() {
+    static const std::vector<OverlayKeyRow> rows = {
+        {{named(KeyKind::Up), ch('k'), named(KeyKind::Down), ch('j')},
+         [](App& app, const KeyEvent& key) {
+             scroll_shown_text(app, key.kind == KeyKind::Up || is_char(key, 'k') ? -1 : 1);
+         },
+         "Up Down  j k", "Scroll.", {1, "Up/Down", "scroll", named(KeyKind::Down)}},
+        {{named(KeyKind::PageUp), named(KeyKind::PageDown), ch(' ')},
+         [](App& app, const KeyEvent& key) { scroll_shown_text(app, key.kind == KeyKind::PageUp ? -10 : 10); },
+         "PgUp PgDn  Space", "A page.", {2, "PgUp/PgDn", "page", named(KeyKind::PageDown)}},
+        {{ch('g'), named(KeyKind::Home), ch('G'), named(KeyKind::End)},
+         [](App& app, const KeyEvent& key) {
+             shown_text_scroll(app) = key.kind == KeyKind::Home || is_char(key, 'g') ? 0 : 1 << 30;
+         },
+         "g G", "Top and bottom."},
+    };
+    return rows;
+}
+
+const std::vector<OverlayKeyRow>& text_view_keys() {
+    static const std::vector<OverlayKeyRow> rows = [] {
+        std::vector<OverlayKeyRow> rows = text_scroll_keys();
+        rows.push_back({{named(KeyKind::Esc), named(KeyKind::Enter), ch('q'), ctrl('c')},
+                        [](App& app, const KeyEvent&) { app.overlay.close(); }, "Esc  Enter  q", "Close.",
+                        {3, "Esc", "close"}});
+        return rows;
+    }();
+    return rows;
+}
+
+const std::vector<OverlayKeyRow>& code_view_keys() {
+    static const std::vector<OverlayKeyRow> rows = [] {
+        std::vector<OverlayKeyRow> rows = text_view_keys();
+        append_key_rows(rows, code_block_rows());
+        return rows;
+    }();
+    return rows;
 }
 
 void text_view_key(App& app, const KeyEvent& key) {
-    TextViewOverlay& view = *app.overlay.as<TextViewOverlay>();
-    if (key.kind == KeyKind::Esc || key.kind == KeyKind::Enter || is_char(key, 'q') || is_ctrl(key, 'c')) {
-        app.overlay.close();
-    } else if (!scroll_text(view.scroll, key) && view.code_block && is_code_block_action(key)) {
-        code_block_key(app, *view.code_block, key);
-    }
+    run_key(app.overlay.as<TextViewOverlay>()->code_block ? code_view_keys() : text_view_keys(), app, key);
 }
 
 HelpContext help_context_of_overlay(const Overlay& overlay) {
