@@ -276,10 +276,7 @@ const std::vector<FormKeyRow>& form_keys() {
     return rows;
 }
 
-const KeyList& form_key_list() {
-    static const KeyList list = key_list(form_keys());
-    return list;
-}
+const KeyList& form_key_list() { return key_list_of<form_keys>(); }
 
 FormResult form_key(Form& form, const KeyEvent& key) {
     // Focus changes and mouse reports are not typing: they leave the message alone.

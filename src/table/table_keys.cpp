@@ -113,10 +113,7 @@ const std::vector<EveryTableKeyRow>& every_table_keys() {
     return rows;
 }
 
-const KeyList& every_table_key_list() {
-    static const KeyList list = key_list(every_table_keys());
-    return list;
-}
+const KeyList& every_table_key_list() { return key_list_of<every_table_keys>(); }
 
 TableKeyResult table_key(const Table& table, TableState& state, const KeyEvent& key) {
     ShownTable at{table, state, visible_order(table, state).size()};

@@ -5,6 +5,7 @@
 #include "exchange/user_paths.h"
 #include "store/path_parts.h"
 #include "text/utf8.h"
+#include "overloaded.h"
 
 namespace kelvo {
 namespace {
@@ -44,23 +45,21 @@ void close_browser(App& app, FileBrowser& browser, const std::optional<std::stri
 
 void apply(App& app, BrowserOutcome outcome) {
     FileBrowser& browser = *app.overlay.as<FileBrowser>();
-    if (std::holds_alternative<BrowserStays>(outcome)) return;
-    if (std::holds_alternative<BrowserCloses>(outcome)) {
-        close_browser(app, browser, std::nullopt);
-        return;
-    }
-    if (const auto* use = std::get_if<BrowserUsesFolder>(&outcome)) {
-        close_browser(app, browser, use->folder);
-        return;
-    }
-    const auto& chosen = std::get<BrowserChoseFiles>(outcome);
-    const BrowseMode mode = browser.mode;
-    close_browser(app, browser, std::nullopt);
-    if (mode == BrowseMode::Attach) {
-        attach_files(app, chosen.paths);
-    } else if (mode == BrowseMode::Import && !chosen.paths.empty()) {
-        import_file(app, chosen.paths.front());
-    }
+    std::visit(overloaded{
+                   [](const BrowserStays&) {},
+                   [&](const BrowserCloses&) { close_browser(app, browser, std::nullopt); },
+                   [&](const BrowserUsesFolder& use) { close_browser(app, browser, use.folder); },
+                   [&](const BrowserChoseFiles& chosen) {
+                       const BrowseMode mode = browser.mode;
+                       close_browser(app, browser, std::nullopt);
+                       if (mode == BrowseMode::Attach) {
+                           attach_files(app, chosen.paths);
+                       } else if (mode == BrowseMode::Import && !chosen.paths.empty()) {
+                           import_file(app, chosen.paths.front());
+                       }
+                   },
+               },
+               outcome);
 }
 
 }  // namespace

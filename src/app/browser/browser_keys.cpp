@@ -223,10 +223,7 @@ const std::vector<BrowserKeyRow>& browser_keys() {
     return rows;
 }
 
-const KeyList& browser_key_list() {
-    static const KeyList list = key_list(browser_keys());
-    return list;
-}
+const KeyList& browser_key_list() { return key_list_of<browser_keys>(); }
 
 BrowserOutcome browser_key(FileBrowser& browser, const KeyEvent& key, const std::optional<std::string>& home) {
     browser.message.reset();

@@ -7,11 +7,14 @@
 namespace kelvo {
 
 const KeyList& overlay_key_list(OverlayKeys overlay) {
-    static const KeyList lists[] = {
-        key_list(confirm_keys()),         key_list(text_view_keys()),    key_list(menu_keys()),
-        key_list(code_block_menu_keys()), key_list(find_results_keys()),
-    };
-    return lists[static_cast<int>(overlay)];
+    switch (overlay) {
+        case OverlayKeys::Confirm: return key_list_of<confirm_keys>();
+        case OverlayKeys::TextView: return key_list_of<text_view_keys>();
+        case OverlayKeys::Menu: return key_list_of<menu_keys>();
+        case OverlayKeys::CodeBlockMenu: return key_list_of<code_block_menu_keys>();
+        case OverlayKeys::FindResults: return key_list_of<find_results_keys>();
+    }
+    return key_list_of<confirm_keys>();
 }
 
 }  // namespace kelvo
