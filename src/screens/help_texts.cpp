@@ -58,42 +58,22 @@ constexpr HelpRow kWhereKept[] = {
     {"settings", "The look of the screen, in the config folder."},
 };
 
-std::span<const HelpRow> page_rows(Page page) { return page_shape(page).keys().help; }
+// A page's section: its title and introduction as its shape gives them, and its keys.
+HelpText page_text(Page page) {
+    const PageShape& shape = page_shape(page);
+    return {shape.help_title, shape.help_introduction, shape.keys().help};
+}
 
 // In the order of HelpTopic. The sections of keys list the help lines of their key tables.
 std::array<HelpText, 21> make_texts() {
     return {{
-    {"The Chat page",
-     "Each chat remembers its own server and model, so you can keep several conversations going with different "
-     "programs on this computer or your network. A reply keeps arriving while you look at something else; the tab "
-     "shows a dot, and the terminal rings its bell if Settings says so. Without the sidebar the chats are the tabs "
-     "along the top of the page.",
-     page_rows(Page::Chat)},
-    {"The Sessions page",
-     "Every chat is saved as soon as it changes. The number on the left is the tab the chat is open in. The bar "
-     "above the table names the view; the list starts with the newest chat.",
-     page_rows(Page::Sessions)},
-    {"The Servers page",
-     "A server is a program that runs a model: Ollama, llama.cpp, LM Studio, vLLM or anything that speaks the "
-     "OpenAI chat API. Addresses starting with http:// are reached directly; https:// goes through the curl "
-     "program. The * marks the server new chats start on. Capital R asks again because r reverses the sort.",
-     page_rows(Page::Servers)},
-    {"The Models page",
-     "The models of one server; the views are the servers, and it starts on the one the current chat uses. The * "
-     "marks the model the chat is using now.",
-     page_rows(Page::Models)},
-    {"The Summary page",
-     "Counts from your saved chats: how many, how much was said, and which servers and models answered. Sizes in "
-     "tokens are rough (about four characters each).",
-     page_rows(Page::Summary)},
-    {"The Checks page",
-     "Things worth knowing: files other people can read, servers that do not answer, chats that could not be read "
-     "or saved. The number in the corner of the screen counts the ones that need attention.",
-     page_rows(Page::Checks)},
-    {"The Settings page",
-     "Colors, the clock, the start screen and page, the sidebar, the mouse, what happens when a reply arrives out "
-     "of sight, and the numbers sent to the model.",
-     page_rows(Page::Settings)},
+    page_text(Page::Chat),
+    page_text(Page::Sessions),
+    page_text(Page::Servers),
+    page_text(Page::Models),
+    page_text(Page::Summary),
+    page_text(Page::Checks),
+    page_text(Page::Settings),
     {"", "", every_table_key_list().help},
     {"On every page", "", every_page_key_list().help},
     {"The mouse", "Left clicks only, and only while Mouse is On in Settings. A click outside an open dialog does nothing.",

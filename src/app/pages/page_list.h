@@ -4,6 +4,7 @@
 #pragma once
 
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "app/app.h"
@@ -32,6 +33,9 @@ struct PageShape {
     std::optional<PageLine> (*description)(const App& app);
     // The page's key table as the hint row and the help read it.
     const KeyList& (*keys)();
+    // The page's section of the help: its title and what to know before the keys.
+    std::string_view help_title;
+    std::string_view help_introduction;
 };
 
 const PageShape& page_shape(Page page);

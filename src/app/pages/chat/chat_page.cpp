@@ -241,6 +241,11 @@ const PageShape& chat_page() {
         },
         no_description,
         key_list_of<chat_page_keys>,
+        "The Chat page",
+        "Each chat remembers its own server and model, so you can keep several conversations going with different "
+        "programs on this computer or your network. A reply keeps arriving while you look at something else; the tab "
+        "shows a dot, and the terminal rings its bell if Settings says so. Without the sidebar the chats are the tabs "
+        "along the top of the page.",
     };
     return shape;
 }

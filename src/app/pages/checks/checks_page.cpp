@@ -13,6 +13,9 @@ const PageShape& checks_page() {
         draw_without_cursor<draw_checks_page>,
         no_description,
         key_list_of<checks_page_keys>,
+        "The Checks page",
+        "Things worth knowing: files other people can read, servers that do not answer, chats that could not be read "
+        "or saved. The number in the corner of the screen counts the ones that need attention.",
     };
     return shape;
 }

@@ -104,7 +104,10 @@ const std::vector<TableKeyRow>& models_page_keys() {
 }
 
 const PageShape& models_page() {
-    static const PageShape shape = table_page_shape(key_list_of<models_page_keys>);
+    static const PageShape shape = table_page_shape(
+        key_list_of<models_page_keys>, "The Models page",
+        "The models of one server; the views are the servers, and it starts on the one the current chat uses. The * "
+        "marks the model the chat is using now.");
     return shape;
 }
 

@@ -83,7 +83,11 @@ const std::vector<TableKeyRow>& servers_page_keys() {
 }
 
 const PageShape& servers_page() {
-    static const PageShape shape = table_page_shape(key_list_of<servers_page_keys>);
+    static const PageShape shape = table_page_shape(
+        key_list_of<servers_page_keys>, "The Servers page",
+        "A server is a program that runs a model: Ollama, llama.cpp, LM Studio, vLLM or anything that speaks the "
+        "OpenAI chat API. Addresses starting with http:// are reached directly; https:// goes through the curl "
+        "program. The * marks the server new chats start on. Capital R asks again because r reverses the sort.");
     return shape;
 }
 

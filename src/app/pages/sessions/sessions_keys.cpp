@@ -117,7 +117,10 @@ const std::vector<TableKeyRow>& sessions_page_keys() {
 }
 
 const PageShape& sessions_page() {
-    static const PageShape shape = table_page_shape(key_list_of<sessions_page_keys>);
+    static const PageShape shape = table_page_shape(
+        key_list_of<sessions_page_keys>, "The Sessions page",
+        "Every chat is saved as soon as it changes. The number on the left is the tab the chat is open in. The bar "
+        "above the table names the view; the list starts with the newest chat.");
     return shape;
 }
 

@@ -13,6 +13,9 @@ const PageShape& settings_page() {
         draw_without_cursor<draw_settings_page>,
         no_description,
         key_list_of<settings_page_keys>,
+        "The Settings page",
+        "Colors, the clock, the start screen and page, the sidebar, the mouse, what happens when a reply arrives out "
+        "of sight, and the numbers sent to the model.",
     };
     return shape;
 }

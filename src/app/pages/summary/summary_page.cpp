@@ -50,6 +50,9 @@ const PageShape& summary_page() {
         draw_without_cursor<draw_summary>,
         no_description,
         key_list_of<summary_page_keys>,
+        "The Summary page",
+        "Counts from your saved chats: how many, how much was said, and which servers and models answered. Sizes in "
+        "tokens are rough (about four characters each).",
     };
     return shape;
 }

@@ -12,7 +12,7 @@ TableArea table_area(const FrameLayout& layout) {
 
 }  // namespace
 
-PageShape table_page_shape(const KeyList& (*keys)()) {
+PageShape table_page_shape(const KeyList& (*keys)(), std::string_view help_title, std::string_view help_introduction) {
     return PageShape{
         table_page_key,
         table_page_wheel,
@@ -26,6 +26,8 @@ PageShape table_page_shape(const KeyList& (*keys)()) {
             return std::optional<PageLine>(PageLine{std::move(line.text), line.role});
         },
         keys,
+        help_title,
+        help_introduction,
     };
 }
 

@@ -6,6 +6,6 @@
 
 namespace kelvo {
 
-PageShape table_page_shape(const KeyList& (*keys)());
+PageShape table_page_shape(const KeyList& (*keys)(), std::string_view help_title, std::string_view help_introduction);
 
 }  // namespace kelvo
