@@ -39,7 +39,8 @@ void log_key(App& app, const KeyEvent& key) {
                                                   [](const FindResultsOverlay&) { return false; },
                                               },
                                               app.overlay.layer);
-    const bool typing = key.kind == KeyKind::Char && ((app.pages.chat.editing && !app.overlay.open()) || typing_in_overlay);
+    const bool typing =
+        key.kind == KeyKind::Char && ((app.pages.chat.editing && !app.overlay.open()) || typing_in_overlay);
     app.loop.key_log.push_back(typing ? "char" : key_name(key));
     while (app.loop.key_log.size() > kKeyLogLength) app.loop.key_log.pop_front();
 }
@@ -62,7 +63,8 @@ void help_key(App& app, HelpOverlay& help, const KeyEvent& key) {
 
 void confirm_key(App& app, const KeyEvent& key) { run_key(confirm_keys(), app, key); }
 
-// The handlers may replace the overlay, so none of them is handed the layer it was called for.
+// The handlers may replace the overlay, so only help, which puts back what lay under it, is
+// handed its layer.
 void overlay_key(App& app, const KeyEvent& key) {
     // F1 opens the help of the layer over it; elsewhere the layer has the key.
     const auto or_help = [&](auto handle) {

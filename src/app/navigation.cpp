@@ -100,7 +100,8 @@ void step_view(App& app, int delta) {
             return;
         }
         const int chats = static_cast<int>(count);
-        go_to_open_chat(app, static_cast<std::size_t>((static_cast<int>(app.open.index) + delta % chats + chats) % chats));
+        go_to_open_chat(app,
+                        static_cast<std::size_t>((static_cast<int>(app.open.index) + delta % chats + chats) % chats));
         return;
     }
     const std::vector<std::string> views = page_views(app, app.pages.shown);
@@ -119,7 +120,8 @@ void step_view(App& app, int delta) {
         if (views[i] == current) position = i;
     }
     const int count = static_cast<int>(views.size());
-    set_page_view(app, app.pages.shown, views[static_cast<std::size_t>((static_cast<int>(position) + delta % count + count) % count)]);
+    set_page_view(app, app.pages.shown,
+                  views[static_cast<std::size_t>((static_cast<int>(position) + delta % count + count) % count)]);
 }
 
 bool open_saved_chat(App& app, const std::string& id) {

@@ -34,7 +34,8 @@ void draw_wide_header(const FramePainter& painter) {
 
 FrameLayout draw_page_frame(const App& app, const FrameExtras& extras, Screen& screen,
                             std::vector<ClickTarget>& targets) {
-    const FrameLayout layout = choose_frame_layout(screen.width(), screen.height(), app.stored.screen.sidebar, app.pages.shown);
+    const FrameLayout layout =
+        choose_frame_layout(screen.width(), screen.height(), app.stored.screen.sidebar, app.pages.shown);
     const FrameCounters counters = frame_counters(app, extras);
     const FramePainter painter{app,     extras, counters, layout, screen,
                                targets, GlyphSet::choose(app.run.caps.unicode), effective_look(app)};

@@ -12,7 +12,8 @@ void draw_splash(const App& app, Screen& screen) {
     const int look = effective_look(app);
     const GlyphSet& glyphs = GlyphSet::choose(app.run.caps.unicode);
     screen.fill(style_for(look, StyleRole::Normal));
-    const SplashPlan plan = plan_splash(screen.width(), screen.height(), glyphs, app.run.caps.unicode, app.stored.screen.splash);
+    const SplashPlan plan =
+        plan_splash(screen.width(), screen.height(), glyphs, app.run.caps.unicode, app.stored.screen.splash);
     if (plan.picture) {
         for (int row = 0; row < plan.picture->height; ++row) {
             for (int column = 0; column < plan.picture->width; ++column) {

@@ -83,7 +83,8 @@ TEST(HelpSections, AFormListsItsFieldsWithTheirHelp) {
     EXPECT_EQ(sections[1].rows[0].description, "What the server is called here.");
     EXPECT_EQ(sections[1].rows[1].key, "Address");
     // The fields are only for a form.
-    EXPECT_EQ(titles(help_sections(HelpLayer::Menu, {{"Name", "x"}})), (std::vector<std::string>{"Choosing from a menu"}));
+    EXPECT_EQ(titles(help_sections(HelpLayer::Menu, {{"Name", "x"}})),
+              (std::vector<std::string>{"Choosing from a menu"}));
 }
 
 TEST(HelpLayout, TheBoxFillsTheScreenWithinItsLimits) {

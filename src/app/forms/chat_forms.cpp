@@ -61,7 +61,8 @@ Form chat_form(const App& app, std::string title, std::string_view chat_title, c
     form.fields.push_back(
         FormField::text("title", "Title", "The name shown on the Sessions page and in exports.", chat_title));
     form.fields.push_back(server_field(app, chosen));
-    form.fields.push_back(model_field(app, app.stored.data.servers[static_cast<std::size_t>(chosen)], chat.model.value_or("")));
+    form.fields.push_back(
+        model_field(app, app.stored.data.servers[static_cast<std::size_t>(chosen)], chat.model.value_or("")));
     form.fields.push_back(FormField::long_text(
         "prompt", "Instructions",
         "Sent to the model before every message of this chat only. Leave empty to use the default from Settings.",

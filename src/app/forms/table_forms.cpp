@@ -22,7 +22,8 @@ Form query_form(const QueryPrompt& prompt) {
 
 void open_sort_form(App& app) {
     if (!is_table_page(app.pages.shown)) return;
-    const SortFormStart start = sort_form_start(page_table(app, app.pages.shown).columns, page_table_state(app, app.pages.shown));
+    const SortFormStart start =
+        sort_form_start(page_table(app, app.pages.shown).columns, page_table_state(app, app.pages.shown));
     Form form;
     form.title = kSortFormTitle;
     form.width = kSortFormWidth;
@@ -42,7 +43,8 @@ void open_search_prompt(App& app) {
 
 void open_filter_prompt(App& app) {
     if (!is_table_page(app.pages.shown)) return;
-    Result<QueryPrompt> prompt = filter_prompt(page_table(app, app.pages.shown).columns, page_table_state(app, app.pages.shown));
+    Result<QueryPrompt> prompt =
+        filter_prompt(page_table(app, app.pages.shown).columns, page_table_state(app, app.pages.shown));
     if (!prompt) {
         set_status(app, prompt.error(), StatusKind::Notice);
         return;

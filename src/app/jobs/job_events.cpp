@@ -66,7 +66,9 @@ void apply_models_listed(App& app, const ModelsListed& listed) {
             save_data_file(app);
         }
     }
-    if (const Server* server = find_server(app.stored.data, listed.server_id)) report_refreshed_models(app, *server, state);
+    if (const Server* server = find_server(app.stored.data, listed.server_id)) {
+        report_refreshed_models(app, *server, state);
+    }
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/code/code_run_state.h"
-#include "app/pages/chat/reply_request.h"
+#include "app/jobs/reply_request.h"
 #include "app/servers/server_state.h"
 #include "jobs/chat_search_job.h"
 #include "jobs/summary_count.h"

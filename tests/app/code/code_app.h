@@ -21,7 +21,8 @@ struct CodeApp {
         app.outbox.drop<ModelListRequest>();
         // Code files go to the test's folder; programs are found as the user's shell finds them.
         const char* path = std::getenv("PATH");
-        app.run.env = Environment::from_map({{"PATH", path != nullptr ? path : "/usr/bin:/bin"}, {"TMPDIR", fixture.folder.path()}});
+        app.run.env = Environment::from_map(
+            {{"PATH", path != nullptr ? path : "/usr/bin:/bin"}, {"TMPDIR", fixture.folder.path()}});
     }
     ~CodeApp() { end_code_runs(app); }
 

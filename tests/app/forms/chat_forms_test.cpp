@@ -149,7 +149,8 @@ TEST(CloneChatForm, AnUnreadableChatOpensNoForm) {
     PagesFixture fixture;
     testing::write_file(fixture.chat_file("c1"), "{ broken");
     App app = fixture.build();
-    app.stored.chat_list.insert(app.stored.chat_list.begin(), ChatSummary{"c1", "Apple pie", "", "2026-03-03T00:00:00", {}, {}, 2});
+    app.stored.chat_list.insert(app.stored.chat_list.begin(),
+                                ChatSummary{"c1", "Apple pie", "", "2026-03-03T00:00:00", {}, {}, 2});
     press(app, "2 c");
     EXPECT_FALSE(app.overlay.open());
     EXPECT_TRUE(status_text(app).starts_with("Could not read that chat: "));

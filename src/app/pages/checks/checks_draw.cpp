@@ -115,8 +115,9 @@ void prepare_checks_page(App& app, const FrameLayout& layout) {
     }
     const ChecksText text = lay_out_checks(items, layout.content_width);
     const int visible = std::max(1, layout.content_bottom - layout.content_y);
-    app.pages.checks.offset = checks_offset_for(app.pages.checks.offset, text.blocks[static_cast<std::size_t>(app.pages.checks.highlight)],
-                                          text.total_rows, visible);
+    app.pages.checks.offset =
+        checks_offset_for(app.pages.checks.offset, text.blocks[static_cast<std::size_t>(app.pages.checks.highlight)],
+                          text.total_rows, visible);
 }
 
 void draw_checks_page(const App& app, Screen& screen, const FrameLayout& layout, std::vector<ClickTarget>& targets) {

@@ -14,7 +14,9 @@ constexpr int kPageStep = 10;
 
 
 // The items change under the highlight (a save fails, a server answers), so every move clamps.
-void move_highlight(App& app, int to, int count) { app.pages.checks.highlight = std::clamp(to, 0, std::max(0, count - 1)); }
+void move_highlight(App& app, int to, int count) {
+    app.pages.checks.highlight = std::clamp(to, 0, std::max(0, count - 1));
+}
 
 void open_target(App& app, const std::vector<CheckItem>& items) {
     const int count = static_cast<int>(items.size());

@@ -87,10 +87,12 @@ int settings_label_columns(int width) { return width < 60 ? width / 2 : 30; }
 
 std::vector<SettingsInfoLine> settings_info(const App& app) {
     std::vector<SettingsInfoLine> lines;
-    lines.push_back({"Data files", app.run.demo ? "(none: demo data is not saved)"
-                                            : app.run.paths.data_file + "  and the chats in " + app.run.paths.sessions_folder});
-    lines.push_back({"Settings file",
-                     app.run.demo || app.run.paths.settings_file.empty() ? "(not saved)" : app.run.paths.settings_file});
+    lines.push_back(
+        {"Data files", app.run.demo ? "(none: demo data is not saved)"
+                                    : app.run.paths.data_file + "  and the chats in " + app.run.paths.sessions_folder});
+    lines.push_back({"Settings file", app.run.demo || app.run.paths.settings_file.empty()
+                                          ? "(not saved)"
+                                          : app.run.paths.settings_file});
     lines.push_back({"Version", std::string(kProductName) + " " + kShortVersion + " (alpha, built " + kBuildDate + ")"});
     return lines;
 }

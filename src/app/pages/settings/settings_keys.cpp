@@ -19,8 +19,8 @@ void highlight(App& app, int row) { app.pages.settings.highlight = std::clamp(ro
 const std::vector<PageKeyRow>& settings_page_keys() {
     using namespace bind;
     static const std::vector<PageKeyRow> rows = {
-        {{named(KeyKind::Up), named(KeyKind::Down), ch('j'), ch('k'), named(KeyKind::Home), ch('g'), named(KeyKind::End),
-          ch('G')},
+        {{named(KeyKind::Up), named(KeyKind::Down), ch('j'), ch('k'), named(KeyKind::Home), ch('g'),
+          named(KeyKind::End), ch('G')},
          [](App& app, const KeyEvent& key) {
              const int row = app.pages.settings.highlight;
              if (key.kind == KeyKind::Up || is_char(key, 'k')) {
@@ -34,7 +34,8 @@ const std::vector<PageKeyRow>& settings_page_keys() {
              }
          },
          "Up Down  j k", "Move.", {2, "j/k", "move", ch('j')}},
-        {{named(KeyKind::Enter), ch(' '), ch('e')}, [](App& app, const KeyEvent&) { edit_setting(app, app.pages.settings.highlight); },
+        {{named(KeyKind::Enter), ch(' '), ch('e')},
+         [](App& app, const KeyEvent&) { edit_setting(app, app.pages.settings.highlight); },
          "Enter  Space  e", "Change the highlighted setting.", {1, "Enter", "change"}},
         {{}, nullptr, "Colors",
          "Moving the highlight in the color menu previews each look; Esc puts the old one back. { and } step through "

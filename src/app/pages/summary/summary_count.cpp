@@ -9,7 +9,8 @@ void ask_for_summary_count(App& app) {
     source.listed_unreadable = app.stored.unreadable_chats.size();
     for (const Server& server : app.stored.data.servers) source.server_names.emplace(server.id, server.name);
     app.pages.summary.latest_count += 1;
-    app.outbox.replace(SummaryCountRequest{std::move(source), app.stored.chats, now(app.run.clock), app.pages.summary.latest_count});
+    app.outbox.replace(
+        SummaryCountRequest{std::move(source), app.stored.chats, now(app.run.clock), app.pages.summary.latest_count});
 }
 
 void apply_summary_counted(App& app, const SummaryCounted& counted) {

@@ -96,7 +96,8 @@ TablePageLine table_page_line(const App& app) {
     const Table table = page_table(app, app.pages.shown);
     const TableState state = shown_table_state(app, app.pages.shown);
     const std::size_t shown = visible_order(table, state).size();
-    if (std::optional<std::string> query = query_line(table.columns, state, shown, table.rows.size(), page_noun(app.pages.shown))) {
+    if (std::optional<std::string> query =
+            query_line(table.columns, state, shown, table.rows.size(), page_noun(app.pages.shown))) {
         return {std::move(*query), StyleRole::Info};
     }
     return {own_line(app, app.pages.shown, table.rows.size()), StyleRole::Dim};

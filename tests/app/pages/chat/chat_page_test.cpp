@@ -167,7 +167,8 @@ TEST(ChatPage, ClosingAndClearing) {
     EXPECT_TRUE(app.current().chat.messages.empty());
     EXPECT_EQ(status_text(app), "Chat cleared.");
     // The cleared chat's file is written too, so its messages do not come back.
-    EXPECT_NE(testing::read_file(app.stored.chats.path_of(app.current().chat.id)).find("\"messages\": []"), std::string::npos);
+    EXPECT_NE(testing::read_file(app.stored.chats.path_of(app.current().chat.id)).find("\"messages\": []"),
+              std::string::npos);
 
     const std::string id = app.current().chat.id;
     press(app, "d");

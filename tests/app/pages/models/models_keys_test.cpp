@@ -126,7 +126,8 @@ TEST(ModelLists, AskedForOnlyWhenNeverAskedOrOnRequest) {
     ASSERT_EQ(app.outbox.waiting<ModelListRequest>().size(), 2u);
     EXPECT_EQ(app.outbox.waiting<ModelListRequest>()[1].server_id, "lab");
     EXPECT_EQ(app.servers.at("lab").health, ServerHealth::Checking);
-    EXPECT_NE(app.outbox.waiting<ModelListRequest>()[1].job_number, app.outbox.waiting<ModelListRequest>()[0].job_number);
+    EXPECT_NE(app.outbox.waiting<ModelListRequest>()[1].job_number,
+              app.outbox.waiting<ModelListRequest>()[0].job_number);
 
     // A server that answered or failed is not asked again on the way past; one never asked is.
     app.servers["lab"].busy = false;

@@ -117,7 +117,9 @@ TEST(SessionsKeys, NewChatOpensATabOnceTheCurrentOneIsUsed) {
     EXPECT_TRUE(app.pages.chat.editing);
     EXPECT_EQ(app.pages.shown, Page::Chat);
 
-    for (std::size_t i = app.open.list.size(); i < 9; ++i) add_open_chat(app, testing::saved_chat("t" + std::to_string(i), "2026-01-01T00:00:00"));
+    for (std::size_t i = app.open.list.size(); i < 9; ++i) {
+        add_open_chat(app, testing::saved_chat("t" + std::to_string(i), "2026-01-01T00:00:00"));
+    }
     app.open.index = 8;
     press(app, "Esc 2 a");
     EXPECT_EQ(status_text(app), "9 chats are open; close one first (d).");
