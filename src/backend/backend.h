@@ -8,12 +8,14 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "http/cancel_handle.h"
 #include "http/request_error.h"
 #include "result.h"
 #include "store/data_file.h"
+#include "store/tool_call.h"
 
 namespace kelvo {
 
@@ -30,13 +32,30 @@ inline RequestOptions request_options(const DataFile& data) {
     return RequestOptions{data.temperature, data.top_p, data.timeout, data.max_tokens, data.stream};
 }
 
-// One message as sent: role is "system", "user" or "assistant".
+// One message as sent: role is "system", "user", "assistant" or "tool".
 struct ChatMessage {
+    ChatMessage() = default;
+    ChatMessage(std::string role_, std::string content_) : role(std::move(role_)), content(std::move(content_)) {}
+
     std::string role;
     std::string content;
+    std::vector<ToolCall> tool_calls;  // assistant: the tools it asked to run, in order
+    std::string tool_call_id;          // tool: the id of the call this answers (OpenAI-compatible)
+    std::string tool_name;             // tool: the offered name of the tool that ran (Ollama)
 
     bool operator==(const ChatMessage&) const = default;
 };
+
+// A tool offered to the model: its name as offered, what it does, and its parameters (the
+// tool's input schema, a JSON object).
+struct ToolOffer {
+    std::string name;
+    std::string description;
+    JsonValue parameters = JsonValue::object();
+};
+
+// What a reply ended with beside its text: the tools the model asked to run, in order.
+using ToolCalls = std::vector<ToolCall>;
 
 // Model names sorted by byte order, without repeats.
 using ModelList = std::vector<std::string>;
@@ -73,6 +92,21 @@ public:
                                                           const OnText& on_thinking) const {
         (void)on_thinking;
         return send_chat(server, model, messages, options, std::move(cancel), on_text);
+    }
+
+    // The same, offering tools: the request carries them (none: sent exactly as without), and
+    // the reply's tool calls come back once it ended. A backend that knows no tools sends the
+    // chat without them and returns no calls.
+    virtual Result<ToolCalls, RequestError> send_chat_tools(const Server& server, std::string_view model,
+                                                            const std::vector<ChatMessage>& messages,
+                                                            const std::vector<ToolOffer>& tools,
+                                                            const RequestOptions& options,
+                                                            std::shared_ptr<CancelHandle> cancel,
+                                                            const OnText& on_text, const OnText& on_thinking) const {
+        (void)tools;
+        auto sent = send_chat_thinking(server, model, messages, options, std::move(cancel), on_text, on_thinking);
+        if (!sent) return sent.failure();
+        return ToolCalls{};
     }
 };
 
