@@ -25,7 +25,7 @@ Message& push(Chat& chat, Role role, std::string content, const std::string& tim
 std::size_t conversation_length(const Chat& chat) {
     std::size_t count = 0;
     for (const Message& message : chat.messages) {
-        if (message.role != Role::Other) ++count;
+        if (message.role == Role::User || message.role == Role::Assistant) ++count;
     }
     return count;
 }

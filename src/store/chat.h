@@ -6,12 +6,13 @@
 #include <vector>
 
 #include "json/json.h"
+#include "store/tool_call.h"
 
 namespace kelvo {
 
-// Other is any role found in a file that the program does not use: carried along, never shown,
-// sent or counted.
-enum class Role { User, Assistant, Other };
+// Tool is the result of a tool the model asked to run, sent back to it. Other is any role found
+// in a file that the program does not use: carried along, never shown, sent or counted.
+enum class Role { User, Assistant, Tool, Other };
 
 inline constexpr const char* kNewChatTitle = "New chat";
 inline constexpr std::size_t kMaxTitleLength = 120;
@@ -25,6 +26,10 @@ struct Message {
     bool stopped = false;               // the reply was stopped or cut off
     std::string thinking;               // for a reply: the reasoning its server sent apart from
                                         // the text (the "thinking" member); empty: none
+    std::vector<ToolCall> tool_calls;   // for a reply: the tools it asked to run, in order
+    std::string tool_call_id;           // for a tool result: the id of the call it answers
+    std::string tool_name;              // for a tool result: the offered name of the tool
+    bool tool_error = false;            // for a tool result: the tool failed or did not run
     JsonValue extra = JsonValue::object();  // the entry as read (for Other: the whole value)
 };
 
@@ -37,6 +42,7 @@ struct Chat {
     std::optional<std::string> system_prompt;  // none: the data file's default
     std::optional<std::string> server;         // none: the active server
     std::optional<std::string> model;          // none: the server's default model
+    bool tools = true;                         // tools are offered to the model when there are any
     JsonValue extra = JsonValue::object();     // the file's top-level object as read
 };
 

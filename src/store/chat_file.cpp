@@ -3,6 +3,7 @@
 #include <array>
 
 #include "store/identifiers.h"
+#include "store/stored_tool_calls.h"
 #include "text/utf8.h"
 
 namespace kelvo {
@@ -12,7 +13,7 @@ namespace {
 // from its fields, in the order it puts them. Such an entry is dropped once read: writing gives
 // the same bytes without it, and a long chat then takes half the memory.
 bool written_back_whole(const JsonValue& entry, const Message& message) {
-    std::array<std::string_view, 7> order{};
+    std::array<std::string_view, 11> order{};
     std::size_t count = 0;
     order[count++] = "role";
     order[count++] = "content";
@@ -21,9 +22,14 @@ bool written_back_whole(const JsonValue& entry, const Message& message) {
     if (message.server) order[count++] = "server";
     if (message.stopped) order[count++] = "stopped";
     if (!message.thinking.empty()) order[count++] = "thinking";
+    if (!message.tool_calls.empty()) order[count++] = "tool_calls";
+    if (!message.tool_call_id.empty()) order[count++] = "tool_call_id";
+    if (!message.tool_name.empty()) order[count++] = "tool_name";
+    if (message.tool_error) order[count++] = "error";
     std::size_t next = 0;
     for (const JsonMember& member : entry.as_object()) {
         if (member.key == "stopped" && !message.stopped) continue;  // never written back
+        if (member.key == "error" && message.role == Role::Tool && !message.tool_error) continue;
         if (next == count || member.key != order[next]) return false;
         ++next;
     }
@@ -67,6 +73,9 @@ public:
             if (*value && !trim_white_space(**value).empty()) *field = **value;
         }
 
+        if (const JsonValue* tools = get_present(root, "tools"); tools != nullptr && tools->is_bool()) {
+            chat.tools = tools->as_bool();
+        }
         if (JsonValue* messages = get(root, "messages"); messages != nullptr && !messages->is_null()) {
             if (!messages->is_array()) return fail(key_line(text_, "messages") + "\"messages\" must be a list.");
             std::size_t place = 0;
@@ -116,13 +125,17 @@ private:
         message.extra = std::move(entry);
         JsonValue& object = message.extra;
         const JsonValue* role = get(object, "role");
-        const bool user = role != nullptr && role->is_string() && role->as_string() == "user";
-        const bool assistant = role != nullptr && role->is_string() && role->as_string() == "assistant";
-        if (!user && !assistant) {
+        const std::string_view role_name = role != nullptr && role->is_string() ? role->as_string() : "";
+        if (role_name == "user") {
+            message.role = Role::User;
+        } else if (role_name == "assistant") {
+            message.role = Role::Assistant;
+        } else if (role_name == "tool") {
+            message.role = Role::Tool;
+        } else {
             message.role = Role::Other;  // carried along exactly as it was, nothing else examined
             return message;
         }
-        message.role = user ? Role::User : Role::Assistant;
         JsonValue* content = get(object, "content");
         if (content == nullptr || !content->is_string()) return message_fault(place, "has no text in \"content\"");
         // The text is copied, not moved out of the tree: copies made while the tree lives lie
@@ -147,6 +160,7 @@ private:
         // taken as the reply's thoughts.
         JsonValue* thinking = get(object, "thinking");
         if (thinking != nullptr && thinking->is_string()) message.thinking = thinking->as_string();
+        if (Status tools = read_tool_members(object, message); !tools) return message_fault(place, tools.error());
         if (written_back_whole(message.extra, message)) {
             message.extra = JsonValue::object();
         } else {
@@ -155,6 +169,32 @@ private:
             if (!message.thinking.empty()) std::string().swap(thinking->as_string());
         }
         return message;
+    }
+
+    // The calls of a reply, and what a tool result answers.
+    static Status read_tool_members(const JsonValue& object, Message& message) {
+        if (const JsonValue* calls = get_present(object, "tool_calls"); calls != nullptr) {
+            if (!calls->is_array()) return fail("has a \"tool_calls\" that is not a list");
+            for (const JsonValue& entry : calls->as_array()) {
+                std::optional<ToolCall> call = read_stored_tool_call(entry);
+                if (!call) return fail("has a tool call without a function name");
+                message.tool_calls.push_back(std::move(*call));
+            }
+        }
+        const std::array<std::pair<const char*, std::string*>, 2> texts{{
+            {"tool_call_id", &message.tool_call_id}, {"tool_name", &message.tool_name},
+        }};
+        for (const auto& [key, field] : texts) {
+            const JsonValue* value = get_present(object, key);
+            if (value == nullptr) continue;
+            if (!value->is_string()) return fail(std::string("has a \"") + key + "\" that is not text");
+            *field = value->as_string();
+        }
+        if (const JsonValue* error = get_present(object, "error"); error != nullptr && message.role == Role::Tool) {
+            if (!error->is_bool()) return fail("has an \"error\" that is not true or false");
+            message.tool_error = error->as_bool();
+        }
+        return {};
     }
 
     std::string_view text_;

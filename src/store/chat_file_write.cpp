@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "store/chat_file.h"
+#include "store/stored_tool_calls.h"
 
 namespace kelvo {
 namespace {
@@ -138,13 +139,24 @@ void write_members(ObjectWriter& writer, const JsonObject& base, const std::arra
     }
 }
 
+const char* role_name(Role role) {
+    switch (role) {
+        case Role::User: return "user";
+        case Role::Assistant: return "assistant";
+        case Role::Tool: return "tool";
+        case Role::Other: break;
+    }
+    return "";
+}
+
 void write_message(std::string& out, const Message& message) {
     if (message.role == Role::Other) {
         append_pretty_at(out, message.extra, 2);
         return;
     }
-    const std::array<WrittenMember, 7> written = {
-        text_member("role", message.role == Role::User ? "user" : "assistant"),
+    constexpr std::size_t kToolCalls = 7;
+    const std::array<WrittenMember, 11> written = {
+        text_member("role", role_name(message.role)),
         text_member("content", message.content),
         text_member("time", message.time),
         message.model ? text_member("model", *message.model) : removed_member("model"),
@@ -152,9 +164,20 @@ void write_message(std::string& out, const Message& message) {
         message.stopped ? literal_member("stopped", "true") : removed_member("stopped"),
         // Without thoughts of its own, whatever the file held under the name stays as it was.
         message.thinking.empty() ? kept_member("thinking") : text_member("thinking", message.thinking),
+        message.tool_calls.empty() ? removed_member("tool_calls") : literal_member("tool_calls", "[]"),
+        message.tool_call_id.empty() ? removed_member("tool_call_id") : text_member("tool_call_id", message.tool_call_id),
+        message.tool_name.empty() ? removed_member("tool_name") : text_member("tool_name", message.tool_name),
+        message.role != Role::Tool ? kept_member("error")
+        : message.tool_error       ? literal_member("error", "true")
+                                   : removed_member("error"),
     };
     ObjectWriter writer(out, 2);
-    write_members(writer, members_of(message.extra), written, [](std::size_t, ObjectWriter&) { return false; });
+    write_members(writer, members_of(message.extra), written, [&](std::size_t k, ObjectWriter& into) {
+        if (k != kToolCalls) return false;
+        into.plain_key("tool_calls");
+        append_pretty_at(into.out(), stored_tool_calls(message.tool_calls), 3);
+        return true;
+    });
     writer.close();
 }
 
@@ -180,8 +203,8 @@ std::string write_chat(const Chat& chat) {
     bool has_version = false;
     for (const JsonMember& member : base) has_version = has_version || member.key == "version";
 
-    constexpr std::size_t kMessages = 8;
-    const std::array<WrittenMember, 9> written = {
+    constexpr std::size_t kMessages = 9;
+    const std::array<WrittenMember, 10> written = {
         // An existing version stays as it is, whatever it holds.
         has_version ? kept_member("version") : literal_member("version", "1"),
         text_member("id", chat.id),
@@ -191,6 +214,7 @@ std::string write_chat(const Chat& chat) {
         optional_member("system_prompt", chat.system_prompt),
         optional_member("server", chat.server),
         optional_member("model", chat.model),
+        chat.tools ? removed_member("tools") : literal_member("tools", "false"),
         literal_member("messages", "[]"),  // written by write_messages
     };
 

@@ -10,6 +10,7 @@
 
 #include "json/json.h"
 #include "result.h"
+#include "store/tool_server.h"
 
 namespace kelvo {
 
@@ -46,6 +47,7 @@ struct DataFile {
     std::uint32_t memory_messages = kDefaultMemoryMessages;  // 0 sends the whole chat
     std::uint32_t timeout = kDefaultTimeout;                 // seconds
     bool stream = true;
+    std::vector<ToolServer> tool_servers;  // the MCP servers whose tools models may call
     JsonValue extra = JsonValue::object();  // the whole top-level object as read
 
     // What a missing data file means: the two servers on this computer and every default.

@@ -5,6 +5,7 @@
 #include "store/data_file.h"
 #include "text/ascii.h"
 #include "store/identifiers.h"
+#include "store/tool_servers_file.h"
 
 namespace kelvo {
 namespace {
@@ -55,6 +56,9 @@ public:
             }
         }
         if (Status top = read_top_level(root, data); !top) return fail(top.error());
+        auto tool_servers = read_tool_servers(root, text_);
+        if (!tool_servers) return fail(tool_servers.error());
+        data.tool_servers = std::move(tool_servers.value());
         repair_data_file(data);
         return data;
     }

@@ -2,6 +2,7 @@
 
 #include "store/server_address.h"
 #include "store/identifiers.h"
+#include "store/tool_servers_file.h"
 #include "text/utf8.h"
 
 namespace kelvo {
@@ -97,6 +98,12 @@ std::string write_data_file(const DataFile& data) {
     set(root, "memory_messages", data.memory_messages);
     set(root, "timeout", data.timeout);
     set(root, "stream", data.stream);
+    // Files from before tool servers keep their members as they were until one is added.
+    if (!data.tool_servers.empty() || get_present(root, "tool_servers") != nullptr) {
+        JsonValue tool_servers = JsonValue::array();
+        for (const ToolServer& server : data.tool_servers) tool_servers.push_back(tool_server_json(server));
+        set(root, "tool_servers", std::move(tool_servers));
+    }
     return to_pretty(root) + "\n";
 }
 

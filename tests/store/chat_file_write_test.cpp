@@ -5,6 +5,7 @@
 #include <random>
 
 #include "store/chat_file.h"
+#include "store/stored_tool_calls.h"
 
 namespace kelvo {
 namespace {
@@ -15,7 +16,7 @@ const std::string kTime = "2026-10-21T10:24:00";
 JsonValue tree_of(const Message& message) {
     if (message.role == Role::Other) return message.extra;
     JsonValue object = message.extra.is_object() ? message.extra : JsonValue::object();
-    set(object, "role", message.role == Role::User ? "user" : "assistant");
+    set(object, "role", message.role == Role::User ? "user" : message.role == Role::Tool ? "tool" : "assistant");
     set(object, "content", message.content);
     set(object, "time", message.time);
     if (message.model) {
@@ -33,6 +34,23 @@ JsonValue tree_of(const Message& message) {
     } else {
         remove(object, "stopped");
     }
+    if (!message.thinking.empty()) set(object, "thinking", message.thinking);
+    if (!message.tool_calls.empty()) {
+        set(object, "tool_calls", stored_tool_calls(message.tool_calls));
+    } else {
+        remove(object, "tool_calls");
+    }
+    const std::pair<const char*, const std::string*> tool_texts[] = {{"tool_call_id", &message.tool_call_id},
+                                                                     {"tool_name", &message.tool_name}};
+    for (const auto& [key, text] : tool_texts) {
+        if (!text->empty()) {
+            set(object, key, *text);
+        } else {
+            remove(object, key);
+        }
+    }
+    if (message.role == Role::Tool && message.tool_error) set(object, "error", true);
+    if (message.role == Role::Tool && !message.tool_error) remove(object, "error");
     return object;
 }
 
@@ -49,6 +67,11 @@ std::string tree_written(const Chat& chat) {
     set(root, "system_prompt", optional_value(chat.system_prompt));
     set(root, "server", optional_value(chat.server));
     set(root, "model", optional_value(chat.model));
+    if (chat.tools) {
+        remove(root, "tools");
+    } else {
+        set(root, "tools", false);
+    }
     JsonValue messages = JsonValue::array();
     for (const Message& message : chat.messages) messages.push_back(tree_of(message));
     set(root, "messages", std::move(messages));
@@ -101,7 +124,15 @@ TEST(ChatFileWrite, SpellsEveryChatAsTheTreeWriterDoes) {
             if (k % 3 != 0) reply.model = text;
             if (k % 3 != 1) reply.server = text;
             reply.stopped = k % 2 == 1;
+            if (k % 4 == 2) {
+                reply.tool_calls.push_back(ToolCall{"call_" + text, "files__" + text, "{\"q\":\"" + text + "\"}"});
+                Message& result = push(chat, Role::Tool, text, kTime);
+                result.tool_call_id = "call_" + text;
+                result.tool_name = text;
+                result.tool_error = k % 8 == 2;
+            }
         }
+        chat.tools = k % 2 == 0;
         chats.emplace_back("strange text " + std::to_string(k), chat);
     }
 
@@ -247,6 +278,19 @@ TEST(ChatFileWrite, EntriesDroppedOnReadingAreWrittenBackTheSame) {
         {R"({"role": "user", "content": "a", "time": "t", "time": "again"})", false},
         {R"({"role": "user", "role": "user", "content": "a", "time": "t"})", false},
         {R"({"role": "system", "content": "be brief"})", false},
+        {R"({"role": "assistant", "content": "", "time": "t", "tool_calls": [{"id": "c1", "type": "function", )"
+         R"("function": {"name": "files__read", "arguments": "{\"path\":\"a\"}"}}]})",
+         true},
+        {R"({"role": "assistant", "content": "", "time": "t", "tool_calls": [{"type": "function", )"
+         R"("function": {"name": "files__read", "arguments": {"path": "a"}}}]})",
+         true},
+        {R"({"role": "tool", "content": "42 lines", "time": "t", "tool_call_id": "c1", "tool_name": "files__read"})",
+         true},
+        {R"({"role": "tool", "content": "no such file", "time": "t", "tool_name": "files__read", "error": true})",
+         true},
+        {R"({"role": "tool", "content": "x", "time": "t", "error": false})", true},
+        {R"({"role": "tool", "content": "x", "time": "t", "tool_call_id": "c1", "pinned": 1})", false},
+        {R"({"role": "assistant", "content": "a", "time": "t", "error": "kept as it was"})", false},
     };
     for (const Case& item : cases) {
         SCOPED_TRACE(item.entry);
