@@ -17,6 +17,7 @@
 #include "app/run_settings.h"
 #include "app/servers/server_state.h"
 #include "app/status.h"
+#include "app/tools/tool_runs.h"
 #include "app/start/stored_data.h"
 
 namespace kelvo {
@@ -36,6 +37,7 @@ struct App {
     PageStates pages;
     OpenChats open;  // never empty, at most nine
     std::map<std::string, ServerState> servers;  // by server id
+    ToolsState tools;  // what this run knows of the tool servers
     CodeRunState code_runs;
     FindState find;  // the last search over every chat
     std::string last_folder;  // the folder files were last written to or chosen in; "" at first

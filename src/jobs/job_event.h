@@ -12,6 +12,9 @@
 #include "jobs/chat_search_job.h"
 #include "jobs/pending_reply_text.h"
 #include "jobs/server_check.h"
+#include "mcp/tool_list.h"
+#include "mcp/tool_result.h"
+#include "store/tool_call.h"
 #include "summary/summary_figures.h"
 
 namespace kelvo {
@@ -33,9 +36,11 @@ struct ReplyText {
     std::shared_ptr<PendingReplyText> pending = nullptr;
 };
 
-// The reply ended well, or was stopped through its cancel handle.
+// The reply ended well, or was stopped through its cancel handle; the tools the model asked to
+// run, when it asked.
 struct ReplyDone {
     std::uint64_t job_number = 0;
+    std::vector<ToolCall> tool_calls;
 };
 
 struct ReplyFailed {
@@ -61,7 +66,30 @@ struct SummaryCounted {
     std::uint64_t count_number = 0;
 };
 
+// A tool server was started and listed its tools, or failed to.
+struct ToolServerStarted {
+    std::string server_id;
+    bool ok = false;
+    std::vector<ToolInfo> tools;  // when ok
+    std::string message;          // when not ok
+    std::uint64_t job_number = 0;
+};
+
+// A running tool server ended by itself.
+struct ToolServerEnded {
+    std::string server_id;
+    std::string message;
+};
+
+// A tool ran, or could not: the call's words for the model and the user.
+struct ToolCallFinished {
+    bool ok = false;
+    ToolResult result;    // when ok
+    std::string message;  // when not ok
+    std::uint64_t job_number = 0;
+};
+
 using JobEvent = std::variant<ModelsListed, ReplyText, ReplyDone, ReplyFailed, CodeFinished, ServerCheckResult,
-                              SummaryCounted, ChatSearchFound>;
+                              SummaryCounted, ChatSearchFound, ToolServerStarted, ToolServerEnded, ToolCallFinished>;
 
 }  // namespace kelvo

@@ -23,8 +23,12 @@ private:
 }  // namespace
 
 JobRunner::JobRunner(std::shared_ptr<const Backend> backend)
-    : backend_(std::move(backend)), events_(std::make_shared<Channel<JobEvent>>()),
-      running_(std::make_shared<std::atomic<int>>(0)) {}
+    : backend_(std::move(backend)), tool_servers_(std::make_shared<ToolServerPool>()),
+      events_(std::make_shared<Channel<JobEvent>>()), running_(std::make_shared<std::atomic<int>>(0)) {
+    tool_servers_->on_end([events = events_](const std::string& server_id, const std::string& message) {
+        events->send(ToolServerEnded{server_id, message});
+    });
+}
 
 void JobRunner::start_model_list(const Server& server, std::uint32_t timeout_seconds, std::uint64_t job_number) {
     std::thread([backend = backend_, events = events_, running = RunningJob(running_), server, timeout_seconds,
@@ -48,11 +52,11 @@ void JobRunner::start_model_list(const Server& server, std::uint32_t timeout_sec
 }
 
 void JobRunner::start_reply(const Server& server, std::string model, std::vector<ChatMessage> messages,
-                            const RequestOptions& options, std::shared_ptr<CancelHandle> cancel,
-                            std::uint64_t job_number) {
+                            std::vector<ToolOffer> tools, const RequestOptions& options,
+                            std::shared_ptr<CancelHandle> cancel, std::uint64_t job_number) {
     std::thread([backend = backend_, events = events_, running = RunningJob(running_), server,
-                 model = std::move(model), messages = std::move(messages), options, cancel = std::move(cancel),
-                 job_number]() {
+                 model = std::move(model), messages = std::move(messages), tools = std::move(tools), options,
+                 cancel = std::move(cancel), job_number]() {
         try {
             const auto pending = std::make_shared<PendingReplyText>();
             const auto on_text = [&](std::string_view piece) {
@@ -61,9 +65,21 @@ void JobRunner::start_reply(const Server& server, std::string model, std::vector
             const auto on_thinking = [&](std::string_view piece) {
                 if (pending->add_thinking(piece)) events->send(ReplyText{std::string(), job_number, pending});
             };
-            auto sent = backend->send_chat_thinking(server, model, messages, options, cancel, on_text, on_thinking);
+            auto sent = tools.empty()
+                            ? backend->send_chat_thinking(server, model, messages, options, cancel, on_text, on_thinking)
+                            : Result<void, RequestError>();
+            ToolCalls calls;
+            if (!tools.empty()) {
+                auto asked = backend->send_chat_tools(server, model, messages, tools, options, cancel, on_text,
+                                                      on_thinking);
+                if (asked) {
+                    calls = std::move(asked.value());
+                } else {
+                    sent = asked.failure();
+                }
+            }
             if (sent) {
-                events->send(ReplyDone{job_number});
+                events->send(ReplyDone{job_number, std::move(calls)});
             } else {
                 events->send(ReplyFailed{sent.error(), job_number});
             }
@@ -125,6 +141,55 @@ void JobRunner::start_summary_count(SummaryCountRequest request) {
         }
         events->send(std::move(counted));
     }).detach();
+}
+
+void JobRunner::start_tool_server(ToolServer server, std::uint64_t job_number) {
+    std::thread([pool = tool_servers_, events = events_, running = RunningJob(running_), server = std::move(server),
+                 job_number]() {
+        ToolServerStarted started;
+        started.server_id = server.id;
+        started.job_number = job_number;
+        try {
+            auto tools = pool->start(server, kToolServerStartLimit, std::make_shared<CancelHandle>());
+            started.ok = tools.ok();
+            if (tools) {
+                started.tools = std::move(tools.value());
+            } else {
+                started.message = tools.error();
+            }
+        } catch (const std::exception&) {
+            started.message = kInternalJobError;
+        }
+        events->send(std::move(started));
+    }).detach();
+}
+
+void JobRunner::start_tool_call(std::string server_id, std::string tool, JsonValue arguments,
+                                std::shared_ptr<CancelHandle> cancel, std::uint64_t job_number) {
+    std::thread([pool = tool_servers_, events = events_, running = RunningJob(running_),
+                 server_id = std::move(server_id), tool = std::move(tool), arguments = std::move(arguments),
+                 cancel = std::move(cancel), job_number]() {
+        ToolCallFinished finished;
+        finished.job_number = job_number;
+        try {
+            auto result = pool->call(server_id, tool, arguments, kToolCallLimit, cancel);
+            finished.ok = result.ok();
+            if (result) {
+                finished.result = std::move(result.value());
+            } else {
+                finished.message = result.error();
+            }
+        } catch (const std::exception&) {
+            finished.message = kInternalJobError;
+        }
+        events->send(std::move(finished));
+    }).detach();
+}
+
+void JobRunner::stop_tool_server(const std::string& server_id) { tool_servers_->stop(server_id); }
+
+std::vector<std::string> JobRunner::tool_server_errors(const std::string& server_id) const {
+    return tool_servers_->error_lines(server_id);
 }
 
 void JobRunner::start_chat_search(ChatSearchRequest request) {

@@ -12,6 +12,7 @@
 #include "jobs/chat_search_job.h"
 #include "jobs/job_event.h"
 #include "jobs/summary_count.h"
+#include "jobs/tool_server_pool.h"
 #include "store/data_file.h"
 
 namespace kelvo {
@@ -27,8 +28,10 @@ public:
 
     // Sends the chat; the text as it arrives, in ReplyText events that each take all the text
     // waiting (see PendingReplyText), then ReplyDone or ReplyFailed after the last of it.
+    // With tools offered, ReplyDone carries the calls the model asked for.
     void start_reply(const Server& server, std::string model, std::vector<ChatMessage> messages,
-                     const RequestOptions& options, std::shared_ptr<CancelHandle> cancel, std::uint64_t job_number);
+                     std::vector<ToolOffer> tools, const RequestOptions& options, std::shared_ptr<CancelHandle> cancel,
+                     std::uint64_t job_number);
 
     // Checks that the server answers a tiny chat; ServerCheckResult follows, either way.
     void start_server_check(const Server& server, std::optional<std::string> model, std::uint32_t timeout_seconds);
@@ -43,6 +46,16 @@ public:
     // done set, unless the search is cancelled.
     void start_chat_search(ChatSearchRequest request);
 
+    // Starts a tool server (again, when it runs) and lists its tools; ToolServerStarted follows.
+    void start_tool_server(ToolServer server, std::uint64_t job_number);
+    // Runs a tool; ToolCallFinished follows, also when the call is stopped through cancel.
+    void start_tool_call(std::string server_id, std::string tool, JsonValue arguments,
+                         std::shared_ptr<CancelHandle> cancel, std::uint64_t job_number);
+    // Ends a tool server; nothing follows.
+    void stop_tool_server(const std::string& server_id);
+    // The last lines of a tool server's error output.
+    std::vector<std::string> tool_server_errors(const std::string& server_id) const;
+
     // The limits of code runs; tests shorten the time limit.
     void set_code_run_limits(const CapturedRunLimits& limits) { code_limits_ = limits; }
 
@@ -52,6 +65,8 @@ public:
 
 private:
     std::shared_ptr<const Backend> backend_;
+    // Tool servers live for the run: ended when the runner goes, at the program's end.
+    std::shared_ptr<ToolServerPool> tool_servers_;
     std::shared_ptr<Channel<JobEvent>> events_;
     std::shared_ptr<std::atomic<int>> running_;
     CapturedRunLimits code_limits_;

@@ -144,6 +144,7 @@ void draw_confirm_dialog(Screen& screen, const ConfirmOverlay& dialog, int look,
 
 std::vector<Hint> text_view_hints(const TextViewOverlay& view) {
     if (view.code_block) return code_block_hints(true);
+    if (view.tool_question_tab) return hints_of(overlay_key_list(OverlayKeys::ToolQuestion).hints);
     return hints_of(overlay_key_list(OverlayKeys::TextView).hints);
 }
 

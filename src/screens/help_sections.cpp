@@ -56,6 +56,7 @@ std::string layer_title(HelpLayer layer) {
         case HelpLayer::TextView: return "Help: reading text";
         case HelpLayer::Confirmation: return "Help: asking first";
         case HelpLayer::SearchResults: return "Help: search results";
+        case HelpLayer::ToolQuestion: return "Help: running a tool";
     }
     return "Help";
 }
@@ -78,6 +79,7 @@ std::vector<HelpSection> layer_sections(HelpLayer layer, const std::vector<Field
         case HelpLayer::TextView: return {section(HelpTopic::ReadingText)};
         case HelpLayer::Confirmation: return {section(HelpTopic::AskingFirst)};
         case HelpLayer::SearchResults: return {section(HelpTopic::SearchResults)};
+        case HelpLayer::ToolQuestion: return {section(HelpTopic::ToolQuestion)};
     }
     return {};
 }

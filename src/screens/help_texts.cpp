@@ -65,7 +65,7 @@ HelpText page_text(Page page) {
 }
 
 // In the order of HelpTopic. The sections of keys list the help lines of their key tables.
-std::array<HelpText, 21> make_texts() {
+std::array<HelpText, 22> make_texts() {
     return {{
     page_text(Page::Chat),
     page_text(Page::Sessions),
@@ -99,14 +99,18 @@ std::array<HelpText, 21> make_texts() {
      "Every message of every chat that holds the text, in any case, newest chats first. Results show as they are "
      "found; the open chats are searched as they are on screen, replies still arriving included.",
      overlay_key_list(OverlayKeys::FindResults).help},
+    {"Running a tool",
+     "The model asked to run a tool on one of your tool servers. Nothing runs until you answer. A tool the server's "
+     "allow list names runs without this question; a allows it from now on.",
+     overlay_key_list(OverlayKeys::ToolQuestion).help},
     }};
 }
 
 }  // namespace
 
 const HelpText& help_text(HelpTopic topic) {
-    static const std::array<HelpText, 21> texts = make_texts();
-    static_assert(texts.size() == static_cast<std::size_t>(HelpTopic::SearchResults) + 1);
+    static const std::array<HelpText, 22> texts = make_texts();
+    static_assert(texts.size() == static_cast<std::size_t>(HelpTopic::ToolQuestion) + 1);
     return texts.at(static_cast<std::size_t>(topic));
 }
 

@@ -40,6 +40,7 @@ enum class HelpTopic {
     ReadingText,
     AskingFirst,
     SearchResults,
+    ToolQuestion,
 };
 
 const HelpText& help_text(HelpTopic topic);

@@ -108,7 +108,7 @@ TEST(ReplyTextEvents, EveryPieceArrivesOnceInOrderInFewEventsAndTheEndComesLast)
         backend->pieces = pieces;
         backend->end = c.end;
         JobRunner jobs(backend);
-        jobs.start_reply(Server{}, "model", {}, RequestOptions{}, std::make_shared<CancelHandle>(), 7);
+        jobs.start_reply(Server{}, "model", {}, {}, RequestOptions{}, std::make_shared<CancelHandle>(), 7);
         const Received received = receive_reply(jobs, 7);
         EXPECT_TRUE(received.text == expected) << "got " << received.text.size() << " bytes of " << expected.size();
         EXPECT_EQ(received.ends, std::vector<std::string>{c.ending});
@@ -124,7 +124,7 @@ TEST(ReplyTextEvents, PiecesThatCleanToNothingSendNothing) {
     auto backend = std::make_shared<PieceBackend>();
     backend->pieces = {"", "\r", "\x1b[2J", "\x07"};
     JobRunner jobs(backend);
-    jobs.start_reply(Server{}, "model", {}, RequestOptions{}, std::make_shared<CancelHandle>(), 3);
+    jobs.start_reply(Server{}, "model", {}, {}, RequestOptions{}, std::make_shared<CancelHandle>(), 3);
     const Received received = receive_reply(jobs, 3);
     EXPECT_EQ(received.text_events, 0u);
     EXPECT_EQ(received.ends, std::vector<std::string>{"done"});

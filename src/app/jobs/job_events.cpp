@@ -11,6 +11,8 @@
 #include "app/pages/chat/replies.h"
 #include "app/saving.h"
 #include "app/servers/server_checks.h"
+#include "app/tools/tool_rounds.h"
+#include "app/tools/tool_servers.h"
 #include "overloaded.h"
 #include "backend/wrong_dialect.h"
 #include "text/clean.h"
@@ -89,7 +91,8 @@ void start_queued_jobs(App& app, JobRunner& jobs) {
                        },
                        [&](ReplyRequest& reply) {
                            jobs.start_reply(reply.server, std::move(reply.model), std::move(reply.messages),
-                                            reply.options, std::move(reply.cancel), reply.job_number);
+                                            std::move(reply.tools), reply.options, std::move(reply.cancel),
+                                            reply.job_number);
                        },
                        [&](ServerCheckRequest& check) {
                            jobs.start_server_check(check.server, std::move(check.model), check.timeout);
@@ -100,6 +103,17 @@ void start_queued_jobs(App& app, JobRunner& jobs) {
                        },
                        [&](SummaryCountRequest& count) { jobs.start_summary_count(std::move(count)); },
                        [&](ChatSearchRequest& search) { jobs.start_chat_search(std::move(search)); },
+                       [&](ToolServerStartRequest& start) {
+                           jobs.start_tool_server(std::move(start.server), start.job_number);
+                       },
+                       [&](ToolServerStopRequest& stop) { jobs.stop_tool_server(stop.server_id); },
+                       [&](ToolCallRequest& call) {
+                           jobs.start_tool_call(std::move(call.server_id), std::move(call.tool),
+                                                std::move(call.arguments), std::move(call.cancel), call.job_number);
+                       },
+                       [&](ToolServerErrorsRequest& errors) {
+                           show_tool_server_errors(app, errors.server_name, jobs.tool_server_errors(errors.server_id));
+                       },
                    },
                    request);
     }
@@ -115,14 +129,18 @@ void apply_job_event(App& app, const JobEvent& event) {
                            add_reply_text(app, text.job_number, text.text);
                        }
                    },
-                   [&](const ReplyDone& done) { end_reply(app, done.job_number, std::nullopt); },
+                   [&](const ReplyDone& done) { end_reply(app, done.job_number, std::nullopt, done.tool_calls); },
                    [&](const ReplyFailed& failed) { end_reply(app, failed.job_number, failed.message); },
                    [&](const CodeFinished& finished) { apply_code_finished(app, finished); },
                    [&](const ServerCheckResult& checked) { apply_server_check_result(app, checked); },
                    [&](const SummaryCounted& counted) { apply_summary_counted(app, counted); },
                    [&](const ChatSearchFound& found) { apply_chat_search_found(app, found); },
+                   [&](const ToolServerStarted& started) { apply_tool_server_started(app, started); },
+                   [&](const ToolServerEnded& ended) { apply_tool_server_ended(app, ended); },
+                   [&](const ToolCallFinished& finished) { apply_tool_call_finished(app, finished); },
                },
                event);
+    ask_waiting_tool_calls(app);
 }
 
 }  // namespace kelvo

@@ -12,13 +12,15 @@
 #include "app/code/code_run_state.h"
 #include "app/jobs/reply_request.h"
 #include "app/servers/server_state.h"
+#include "app/tools/tool_requests.h"
 #include "jobs/chat_search_job.h"
 #include "jobs/summary_count.h"
 
 namespace kelvo {
 
 using JobRequest = std::variant<ModelListRequest, ReplyRequest, ServerCheckRequest, CodeRunRequest,
-                                SummaryCountRequest, ChatSearchRequest>;
+                                SummaryCountRequest, ChatSearchRequest, ToolServerStartRequest, ToolServerStopRequest,
+                                ToolCallRequest, ToolServerErrorsRequest>;
 
 class Outbox {
 public:

@@ -15,6 +15,7 @@ struct ReplyRequest {
     Server server;
     std::string model;
     std::vector<ChatMessage> messages;
+    std::vector<ToolOffer> tools;  // none: sent as without tools
     RequestOptions options;
     std::shared_ptr<CancelHandle> cancel;
 };

@@ -1,5 +1,7 @@
 #include "app/overlays/menus.h"
 
+#include "app/tools/tool_question_keys.h"
+
 #include <algorithm>
 
 #include "app/code/code_actions.h"
@@ -206,7 +208,12 @@ const std::vector<OverlayKeyRow>& code_view_keys() {
 }
 
 void text_view_key(App& app, const KeyEvent& key) {
-    run_key(app.overlay.as<TextViewOverlay>()->code_block ? code_view_keys() : text_view_keys(), app, key);
+    const TextViewOverlay& view = *app.overlay.as<TextViewOverlay>();
+    if (view.tool_question_tab) {
+        run_key(tool_question_keys(), app, key);
+        return;
+    }
+    run_key(view.code_block ? code_view_keys() : text_view_keys(), app, key);
 }
 
 HelpContext help_context_of_overlay(const Overlay& overlay) {
@@ -217,6 +224,7 @@ HelpContext help_context_of_overlay(const Overlay& overlay) {
             [](const HelpOverlay& help) { return help.context; },
             [](const ConfirmOverlay&) { return HelpContext{HelpLayer::Confirmation}; },
             [](const TextViewOverlay& view) {
+                if (view.tool_question_tab) return HelpContext{HelpLayer::ToolQuestion};
                 return HelpContext{view.code_block ? HelpLayer::CodeBlocks : HelpLayer::TextView};
             },
             [](const FormOverlay&) { return HelpContext{HelpLayer::Form}; },

@@ -24,6 +24,7 @@ enum class HelpLayer {
     TextView,
     Confirmation,
     SearchResults,
+    ToolQuestion,
 };
 
 // Where help was asked for: a page, or a layer over it.
@@ -143,6 +144,8 @@ struct TextViewOverlay {
     std::vector<std::string> lines;
     int scroll = 0;
     std::optional<int> code_block;  // the block shown (counted from 0) in the code-block view
+    // Set when the text is a question about running a tool for the chat in this tab.
+    std::optional<std::uint64_t> tool_question_tab;
 };
 
 // The results of finding a text in every chat; the results themselves are App::find.

@@ -3,6 +3,7 @@
 #include "app/overlays/confirm.h"
 #include "app/find/chat_find.h"
 #include "app/overlays/menus.h"
+#include "app/tools/tool_question_keys.h"
 
 namespace kelvo {
 
@@ -13,6 +14,7 @@ const KeyList& overlay_key_list(OverlayKeys overlay) {
         case OverlayKeys::Menu: return key_list_of<menu_keys>();
         case OverlayKeys::CodeBlockMenu: return key_list_of<code_block_menu_keys>();
         case OverlayKeys::FindResults: return key_list_of<find_results_keys>();
+        case OverlayKeys::ToolQuestion: return key_list_of<tool_question_keys>();
     }
     return key_list_of<confirm_keys>();
 }

@@ -14,7 +14,7 @@ using OverlayKeyRow = PageKeyRow;
 // The overlays whose hint line and help are read from their tables. A code block's view has
 // neither of its own: its hint line is the code-block menu's with another first hint (see the
 // drawing), and its help is the code blocks' section.
-enum class OverlayKeys { Confirm, TextView, Menu, CodeBlockMenu, FindResults };
+enum class OverlayKeys { Confirm, TextView, Menu, CodeBlockMenu, FindResults, ToolQuestion };
 
 const KeyList& overlay_key_list(OverlayKeys overlay);
 

@@ -33,6 +33,21 @@ struct ArrivingReply {
     std::string model;
     bool regenerate = false;
     std::optional<std::size_t> replaces;  // the message a regenerated reply replaces
+    int round = 0;  // rounds of tool calls before it, since the user's message
+};
+
+inline constexpr int kMaxToolRounds = 10;
+
+// The tools a reply asked to run, handled one after the other: asked about, run, answered.
+struct ToolRound {
+    enum class Step { Asking, Running };
+    int round = 1;           // 1 for the calls of the first reply to the user's message
+    std::size_t reply = 0;   // the reply that asked, in the chat's messages
+    std::size_t next = 0;    // the call at hand
+    Step step = Step::Asking;
+    bool asked = false;      // its question is open (or was answered)
+    std::uint64_t job_number = 0;  // of the running call
+    std::shared_ptr<CancelHandle> cancel;
 };
 
 // The message a search led to: shown in view once, its matches marked while it stays open.
@@ -51,6 +66,7 @@ struct Attachment {
 struct OpenChat {
     Chat chat;
     std::optional<ArrivingReply> reply;  // none: idle
+    std::optional<ToolRound> tool_round;  // tools asked for by the last reply, being run
     TextEditor message_box{EditorLines::Multi, kMessageBoxLimit};
     std::vector<Attachment> attachments;
     std::optional<std::string> last_error;
@@ -64,7 +80,7 @@ struct OpenChat {
     bool unread = false;
     bool show_thoughts = false;  // z: replies' thoughts unfolded in this chat (not saved)
 
-    bool replying() const { return reply.has_value(); }
+    bool replying() const { return reply.has_value() || tool_round.has_value(); }
     // No user or assistant message, no reply arriving, nothing attached, an empty box.
     bool still_empty() const;
 };

@@ -5,6 +5,10 @@
 
 #include "app/navigation.h"
 #include "app/saving.h"
+#include "app/tools/tool_catalog.h"
+#include "app/tools/tool_rounds.h"
+#include "app/tools/tool_servers.h"
+#include "backend/tool_refusal.h"
 #include "http/cancel_handle.h"
 #include "store/identifiers.h"
 #include "store/thoughts.h"
@@ -32,28 +36,39 @@ std::vector<ChatMessage> messages_to_send(const Chat& chat, const DataFile& data
     if (data.memory_messages > 0 && kept.size() > data.memory_messages) {
         kept.erase(kept.begin(), kept.end() - data.memory_messages);
     }
-    while (!kept.empty() && kept.front()->role == Role::Assistant) kept.erase(kept.begin());
+    // Nor may it start with a tool's result, whose call would be missing.
+    while (!kept.empty() && kept.front()->role != Role::User) kept.erase(kept.begin());
 
     std::vector<ChatMessage> messages;
     const std::string instructions(trim_white_space(chat.system_prompt.value_or(data.system_prompt)));
     if (!instructions.empty()) messages.push_back(ChatMessage{"system", instructions});
     for (const Message* message : kept) {
+        if (message->role == Role::Tool) {
+            ChatMessage result{"tool", message->content};
+            result.tool_call_id = message->tool_call_id;
+            result.tool_name = message->tool_name;
+            messages.push_back(std::move(result));
+            continue;
+        }
         const bool user = message->role == Role::User;
         const std::string role = user ? "user" : "assistant";
         // The thoughts of earlier replies stay behind, as reasoning models' own chat templates leave them.
         const std::string_view content = user ? std::string_view(message->content) : answer_text(message->content);
-        if (!messages.empty() && messages.back().role == role) {
+        const bool joins = !messages.empty() && messages.back().role == role && messages.back().tool_calls.empty() &&
+                           message->tool_calls.empty();
+        if (joins) {
             messages.back().content += "\n\n";
             messages.back().content += content;
         } else {
             messages.push_back(ChatMessage{role, std::string(content)});
+            messages.back().tool_calls = message->tool_calls;
         }
     }
     if (regenerate && !messages.empty() && messages.back().role == "assistant") messages.pop_back();
     return messages;
 }
 
-void start_reply(App& app, std::size_t index, bool regenerate, std::optional<std::size_t> replaces) {
+void start_reply(App& app, std::size_t index, bool regenerate, std::optional<std::size_t> replaces, int round) {
     OpenChat& open = app.open.list[index];
     const Server* server = chat_server(app.stored.data, open.chat);
     const std::string model = chat_model(app.stored.data, open.chat);
@@ -79,9 +94,18 @@ void start_reply(App& app, std::size_t index, bool regenerate, std::optional<std
     reply.model = model;
     reply.regenerate = regenerate;
     reply.replaces = replaces;
+    reply.round = round;
     open.reply = std::move(reply);
     open.view_cache.invalidate();
     if (index == app.open.index) set_status(app, "Waiting for " + server->name + "…", StatusKind::Notice);
+    if (open.chat.tools && !app.stored.data.tool_servers.empty()) {
+        // Servers start at the first message that could use them; the reply waits for them.
+        if (start_needed_tool_servers(app)) {
+            app.tools.held_replies.push_back(std::move(request));
+            return;
+        }
+        request.tools = tool_catalog(app.stored.data.tool_servers, app.tools).offers;
+    }
     app.outbox.send(std::move(request));
 }
 
@@ -129,13 +153,16 @@ void take_reply_text(App& app, std::uint64_t job_number, PendingReplyText& pendi
     reply.thinking += thinking;
 }
 
-void end_reply(App& app, std::uint64_t job_number, const std::optional<std::string>& error) {
+void end_reply(App& app, std::uint64_t job_number, const std::optional<std::string>& error,
+               const std::vector<ToolCall>& tool_calls) {
     const std::optional<std::size_t> index = chat_waiting_for(app, job_number);
     if (!index) return;
-    finish_reply(app, *index, false, error ? std::optional<std::string>(clean_text(*error)) : std::nullopt);
+    finish_reply(app, *index, false, error ? std::optional<std::string>(clean_text(*error)) : std::nullopt,
+                 tool_calls);
 }
 
-void finish_reply(App& app, std::size_t index, bool stopped, const std::optional<std::string>& error) {
+void finish_reply(App& app, std::size_t index, bool stopped, const std::optional<std::string>& error,
+                  const std::vector<ToolCall>& tool_calls) {
     if (index >= app.open.list.size()) return;
     OpenChat& open = app.open.list[index];
     if (!open.reply) return;
@@ -153,8 +180,16 @@ void finish_reply(App& app, std::size_t index, bool stopped, const std::optional
     // Thoughts are not the answer, so they are not counted as its characters.
     const std::size_t characters = count_characters(answer_text(kept));
     std::string thinking(trim_white_space(reply.thinking));
+    // Calls come whole at the end of a reply that was not stopped; their names and arguments
+    // reach the screen, so nothing in them may drive the terminal.
+    std::vector<ToolCall> calls;
+    if (!stopped && !error) {
+        for (const ToolCall& call : tool_calls) {
+            calls.push_back(ToolCall{clean_text(call.id), clean_text(call.name), clean_text(call.arguments)});
+        }
+    }
     // A reply stopped while the model still thought is kept for its thoughts.
-    if (!kept.empty() || !thinking.empty()) {
+    if (!kept.empty() || !thinking.empty() || !calls.empty()) {
         if (reply.regenerate && reply.replaces && *reply.replaces < open.chat.messages.size()) {
             open.chat.messages.erase(open.chat.messages.begin() + static_cast<std::ptrdiff_t>(*reply.replaces));
         }
@@ -163,13 +198,20 @@ void finish_reply(App& app, std::size_t index, bool stopped, const std::optional
         message.server = reply.server_id;
         message.stopped = stopped || error.has_value();
         message.thinking = std::move(thinking);
+        message.tool_calls = std::move(calls);
         open.dirty = true;
     }
     if (error) open.last_error = *error;
     save_chat(app, index);
+    if (!open.chat.messages.empty() && !open.chat.messages.back().tool_calls.empty() && !stopped && !error) {
+        begin_tool_round(app, index, open.chat.messages.size() - 1, reply.round + 1);
+        return;
+    }
 
     if (index == app.open.index) {
-        if (error) {
+        if (error && *error == kModelTakesNoTools) {
+            set_status(app, *error, StatusKind::Problem);
+        } else if (error) {
             set_status(app, "Request failed: " + *error, StatusKind::Problem);
         } else if (stopped) {
             set_status(app, "Stopped.", StatusKind::Notice);
@@ -187,6 +229,10 @@ void finish_reply(App& app, std::size_t index, bool stopped, const std::optional
 }
 
 void stop_reply(App& app, std::size_t index) {
+    if (index < app.open.list.size() && app.open.list[index].tool_round) {
+        stop_tool_round(app, index);
+        return;
+    }
     if (index >= app.open.list.size() || !app.open.list[index].reply) return;
     if (const std::shared_ptr<CancelHandle>& cancel = app.open.list[index].reply->cancel) cancel->cancel();
     finish_reply(app, index, true, std::nullopt);

@@ -14,7 +14,10 @@ namespace kelvo {
 
 // Asks the chat's server and model for a reply to open chat `index`. With `regenerate`, the
 // reply replaces message `replaces` (when given) once it has text.
-void start_reply(App& app, std::size_t index, bool regenerate, std::optional<std::size_t> replaces);
+// round counts the rounds of tool calls answered since the user's message. The chat's tools go
+// with it when it has tools on and servers offer some; servers not started yet are started first.
+void start_reply(App& app, std::size_t index, bool regenerate, std::optional<std::size_t> replaces,
+                 int round = 0);
 
 // r and Ctrl-R: asks again for the last reply.
 void regenerate_reply(App& app, std::size_t index);
@@ -32,13 +35,17 @@ void add_reply_text(App& app, std::uint64_t job_number, const std::string& text)
 void take_reply_text(App& app, std::uint64_t job_number, PendingReplyText& pending);
 
 // The reply of job `job_number` ended, with an error or without.
-void end_reply(App& app, std::uint64_t job_number, const std::optional<std::string>& error);
+// A reply that asked for tools goes on with them.
+void end_reply(App& app, std::uint64_t job_number, const std::optional<std::string>& error,
+               const std::vector<ToolCall>& tool_calls = {});
 
 // Ends the reply of open chat `index`: keeps what arrived as an assistant message, saves the
 // chat, says how it went and marks the chat unread when it finished out of sight.
-void finish_reply(App& app, std::size_t index, bool stopped, const std::optional<std::string>& error);
+void finish_reply(App& app, std::size_t index, bool stopped, const std::optional<std::string>& error,
+                  const std::vector<ToolCall>& tool_calls = {});
 
-// s, Esc, Ctrl-C: cancels the request and finishes the reply as stopped. Nothing when idle.
+// s, Esc, Ctrl-C: cancels the request and finishes the reply as stopped, or stops the tools it
+// asked for. Nothing when idle.
 void stop_reply(App& app, std::size_t index);
 
 }  // namespace kelvo
