@@ -3,6 +3,7 @@
 #include "backend/reply_json.h"
 #include "backend/reply_stream.h"
 #include "backend/stream_lines.h"
+#include "backend/tool_call_gathering.h"
 #include "json/json.h"
 #include "text/utf8.h"
 
@@ -58,7 +59,9 @@ ReplyOutcome read_whole_reply(ApiKind api, ResponseBody& body, const CancelHandl
     if (auto error = carried_error(parsed.value())) return failed(std::move(*error));
     if (const std::string_view thinking = reply_thinking(api, parsed.value()); !thinking.empty()) on_thinking(thinking);
     on_text(reply_text(api, parsed.value()));
-    return ReplyOutcome{{}, true};
+    ToolCallGathering calls(api);
+    calls.add_calls(reply_tool_calls(api, parsed.value()));
+    return ReplyOutcome{{}, true, calls.calls()};
 }
 
 ReplyOutcome read_streamed_reply(ApiKind api, ResponseBody& body, const CancelHandle& cancel,
@@ -73,10 +76,15 @@ ReplyOutcome read_streamed_reply(ApiKind api, ResponseBody& body, const CancelHa
     BoundedText bounded(kMaxWholeReplyBytes);
     const OnText on_text = bounded.sink(give_text);
     const OnText on_thinking = bounded.sink(give_thinking);
+    // A reply stopped through the cancel handle keeps the tool calls that arrived whole.
+    const auto cancelled = [&] {
+        return ReplyOutcome{{}, stream.anything_passed(), stream.tool_calls().complete_calls()};
+    };
+    const auto ended = [&] { return ReplyOutcome{{}, stream.anything_passed(), stream.tool_calls().calls()}; };
     for (;;) {
         auto line = lines.next();
         if (!line) {
-            if (cancel.is_cancelled()) return {};
+            if (cancel.is_cancelled()) return cancelled();
             stream.end(on_text, on_thinking);
             return ReplyOutcome{line.failure(), stream.anything_passed()};
         }
@@ -86,18 +94,18 @@ ReplyOutcome read_streamed_reply(ApiKind api, ResponseBody& body, const CancelHa
             case ReplyStream::Step::Continue:
                 break;
             case ReplyStream::Step::Complete:
-                return ReplyOutcome{{}, stream.anything_passed()};
+                return ended();
             case ReplyStream::Step::Failed:
-                if (cancel.is_cancelled()) return {};
+                if (cancel.is_cancelled()) return cancelled();
                 stream.end(on_text, on_thinking);
                 return failed(stream.failure(), stream.anything_passed());
         }
-        if (cancel.is_cancelled()) return ReplyOutcome{{}, stream.anything_passed()};
-        if (bounded.reached()) return failed(kReplyTooLong, true);
+        if (cancel.is_cancelled()) return cancelled();
+        if (bounded.reached() || stream.tool_calls().bytes() > kMaxWholeReplyBytes) return failed(kReplyTooLong, true);
     }
-    if (cancel.is_cancelled()) return ReplyOutcome{{}, stream.anything_passed()};
+    if (cancel.is_cancelled()) return cancelled();
     stream.end(on_text, on_thinking);
-    if (stream.finish_noted()) return ReplyOutcome{{}, stream.anything_passed()};
+    if (stream.finish_noted()) return ended();
     return failed(kReplyEndedEarly, stream.anything_passed());
 }
 

@@ -18,17 +18,23 @@ inline constexpr const char* kReplyTooLong =
 // What came of reading a reply. A stop through the cancel handle counts as success.
 struct ReplyOutcome {
     Result<void, RequestError> result;
-    bool text_passed = false;  // some text or reasoning passed on: the failure is not about the dialect
+    bool text_passed = false;  // some text, reasoning or tool call passed on: the failure is not about the dialect
+    // The tool calls the reply asked for; of a reply stopped through the cancel handle, only
+    // those that arrived whole.
+    ToolCalls tool_calls = {};
 };
 
 // The whole body as one JSON answer; on_text gets its text once, even when it is empty, and
-// on_thinking the model's reasoning before it, when the answer carries any.
+// on_thinking the model's reasoning before it, when the answer carries any. Its tool calls come
+// in the outcome.
 ReplyOutcome read_whole_reply(ApiKind api, ResponseBody& body, const CancelHandle& cancel, const OnText& on_text);
 ReplyOutcome read_whole_reply(ApiKind api, ResponseBody& body, const CancelHandle& cancel, const OnText& on_text,
                               const OnText& on_thinking);
 
 // The body as a stream of lines; on_text gets each piece as soon as its line is in, and
-// on_thinking each piece of the model's reasoning, up to kMaxWholeReplyBytes of both in all.
+// on_thinking each piece of the model's reasoning, up to kMaxWholeReplyBytes of both in all. The
+// tool calls, joined from their pieces, come in the outcome; they too may take up to
+// kMaxWholeReplyBytes.
 ReplyOutcome read_streamed_reply(ApiKind api, ResponseBody& body, const CancelHandle& cancel,
                                  const OnText& on_text);
 ReplyOutcome read_streamed_reply(ApiKind api, ResponseBody& body, const CancelHandle& cancel,

@@ -5,6 +5,7 @@
 #include "backend/model_list.h"
 #include "backend/request_body.h"
 #include "backend/status_check.h"
+#include "backend/tool_refusal.h"
 #include "backend/wrong_dialect.h"
 #include "http/send_request.h"
 #include "store/server_address.h"
@@ -13,11 +14,12 @@ namespace kelvo {
 namespace {
 
 ReplyOutcome exchange_chat(const Server& server, std::string_view model, const std::vector<ChatMessage>& messages,
-                           const RequestOptions& options, const std::shared_ptr<CancelHandle>& cancel,
-                           const OnText& on_text, const OnText& on_thinking) {
+                           const std::vector<ToolOffer>& tools, const RequestOptions& options,
+                           const std::shared_ptr<CancelHandle>& cancel, const OnText& on_text,
+                           const OnText& on_thinking) {
     const auto address = parse_server_address(server.url);
     if (!address) return ReplyOutcome{RequestError{address.error(), std::nullopt}};
-    const std::string body = chat_request_body(server.api, model, messages, options);
+    const std::string body = chat_request_body(server.api, model, messages, tools, options);
     auto response = send_request(server, *address, "POST", chat_path(server.api), body, options.timeout, cancel);
     if (!response) return ReplyOutcome{response.failure()};
     if (auto status = check_status(*response); !status) return ReplyOutcome{status.failure()};
@@ -45,11 +47,24 @@ Result<void, RequestError> HttpBackend::send_chat_thinking(const Server& server,
                                                            const RequestOptions& options,
                                                            std::shared_ptr<CancelHandle> cancel,
                                                            const OnText& on_text, const OnText& on_thinking) const {
+    auto sent = send_chat_tools(server, model, messages, {}, options, std::move(cancel), on_text, on_thinking);
+    if (!sent) return sent.failure();
+    return {};
+}
+
+Result<ToolCalls, RequestError> HttpBackend::send_chat_tools(const Server& server, std::string_view model,
+                                                             const std::vector<ChatMessage>& messages,
+                                                             const std::vector<ToolOffer>& tools,
+                                                             const RequestOptions& options,
+                                                             std::shared_ptr<CancelHandle> cancel,
+                                                             const OnText& on_text, const OnText& on_thinking) const {
     if (!cancel) cancel = std::make_shared<CancelHandle>();
-    ReplyOutcome outcome = exchange_chat(server, model, messages, options, cancel, on_text, on_thinking);
-    if (outcome.result.ok() || cancel->is_cancelled()) return {};
-    if (outcome.text_passed) return outcome.result;
-    return check_wrong_dialect(server, outcome.result.failure());
+    ReplyOutcome outcome = exchange_chat(server, model, messages, tools, options, cancel, on_text, on_thinking);
+    if (outcome.result.ok() || cancel->is_cancelled()) return std::move(outcome.tool_calls);
+    RequestError failure = outcome.result.failure();
+    if (!tools.empty() && refuses_tools(failure)) return RequestError{kModelTakesNoTools, failure.status};
+    if (outcome.text_passed) return failure;
+    return check_wrong_dialect(server, std::move(failure));
 }
 
 }  // namespace kelvo

@@ -1,5 +1,6 @@
 #include "backend/reply_json.h"
 
+#include <cmath>
 #include <initializer_list>
 
 #include "text/utf8.h"
@@ -30,7 +31,56 @@ const JsonValue* string_in(const JsonValue& value, std::string_view holder_name,
     return string != nullptr && string->is_string() ? string : nullptr;
 }
 
+// The list of tool calls in an object member that is itself an object, or nullptr.
+const JsonValue* reply_tool_call_list(const JsonValue& value, std::string_view holder_name) {
+    const JsonValue* holder = get(value, holder_name);
+    if (holder == nullptr || !holder->is_object()) return nullptr;
+    const JsonValue* list = get(*holder, "tool_calls");
+    return list != nullptr && list->is_array() ? list : nullptr;
+}
+
+std::string reply_tool_call_string(const JsonValue* value) {
+    return value != nullptr && value->is_string() ? value->as_string() : std::string();
+}
+
+// Indexes beyond this are not the small counts servers send, and are not taken as indexes.
+constexpr double kMaxReplyToolCallIndex = 1u << 20;
+
+ToolCallPiece reply_tool_call_piece(const JsonValue& call) {
+    ToolCallPiece piece;
+    if (const JsonValue* index = get(call, "index"); index != nullptr && index->is_number()) {
+        const double number = index->as_number();
+        if (number >= 0 && number <= kMaxReplyToolCallIndex && std::floor(number) == number) {
+            piece.index = static_cast<std::size_t>(number);
+        }
+    }
+    piece.id = reply_tool_call_string(get(call, "id"));
+    const JsonValue* function = get(call, "function");
+    if (function == nullptr || !function->is_object()) return piece;
+    piece.name = reply_tool_call_string(get(*function, "name"));
+    if (const JsonValue* arguments = get(*function, "arguments"); arguments != nullptr && !arguments->is_null()) {
+        piece.arguments = arguments->is_string() ? arguments->as_string() : to_compact(*arguments);
+    }
+    return piece;
+}
+
 }  // namespace
+
+std::vector<ToolCallPiece> reply_tool_calls(ApiKind api, const JsonValue& value) {
+    const JsonValue* list = nullptr;
+    if (api == ApiKind::Ollama) {
+        list = reply_tool_call_list(value, "message");
+    } else if (const JsonValue* choice = first_choice(value)) {
+        list = reply_tool_call_list(*choice, "delta");
+        if (list == nullptr) list = reply_tool_call_list(*choice, "message");
+    }
+    std::vector<ToolCallPiece> pieces;
+    if (list == nullptr) return pieces;
+    for (const JsonValue& call : list->as_array()) {
+        if (call.is_object()) pieces.push_back(reply_tool_call_piece(call));
+    }
+    return pieces;
+}
 
 std::string_view reply_thinking(ApiKind api, const JsonValue& value) {
     if (api == ApiKind::Ollama) {

@@ -6,7 +6,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "backend/tool_call_gathering.h"
 #include "json/json.h"
 #include "store/data_file.h"
 
@@ -24,6 +26,13 @@ std::string_view reply_text(ApiKind api, const JsonValue& value);
 // a view into value. OpenAI-compatible: the first element of choices, then in its delta, else
 // its message, the string reasoning_content, else reasoning. Ollama: message.thinking.
 std::string_view reply_thinking(ApiKind api, const JsonValue& value);
+
+// The tool calls (or pieces of them) an answer carries, in order, none when it carries none.
+// OpenAI-compatible: the first element of choices, then the tool_calls list of its delta, else
+// of its message; each with its index, id, function.name and function.arguments (text). Ollama:
+// message.tool_calls, each with function.name and function.arguments (an object, written
+// compact), and an id when the server gives one.
+std::vector<ToolCallPiece> reply_tool_calls(ApiKind api, const JsonValue& value);
 
 // OpenAI-compatible: the first choice has a finish_reason that is not null.
 bool reply_finished(const JsonValue& value);

@@ -36,6 +36,13 @@ ReplyStream::Step ReplyStream::take_line(std::string_view line, const OnText& on
     // A model thinks before it answers, so an answer carrying both has its reasoning first.
     pass(thinking_halves_, reading.thinking, on_thinking, thinking_passed_);
     pass(halves_, reading.text, on_text, text_passed_);
+    if (!reading.tool_calls.empty()) {
+        if (api_ == ApiKind::Ollama) {
+            tool_calls_.add_calls(reading.tool_calls);
+        } else {
+            tool_calls_.add_pieces(reading.tool_calls);
+        }
+    }
     if (api_ == ApiKind::Ollama && reading.done) {
         end(on_text, on_thinking);
         return Step::Complete;

@@ -8,6 +8,7 @@
 #include "backend/backend.h"
 #include "backend/stream_line_reading.h"
 #include "backend/surrogate_halves.h"
+#include "backend/tool_call_gathering.h"
 #include "store/data_file.h"
 
 namespace kelvo {
@@ -19,10 +20,11 @@ class ReplyStream {
 public:
     enum class Step { Continue, Complete, Failed };
 
-    explicit ReplyStream(ApiKind api) : api_(api), lines_(api) {}
+    explicit ReplyStream(ApiKind api) : api_(api), lines_(api), tool_calls_(api) {}
 
-    // Takes one trimmed, non-empty line; passes its text piece, if any, to on_text. Failed
-    // leaves the server's error text in failure().
+    // Takes one trimmed, non-empty line; passes its text piece, if any, to on_text, and keeps
+    // its tool calls, or pieces of them, for tool_calls(). Failed leaves the server's error text
+    // in failure().
     Step take_line(std::string_view line, const OnText& on_text);
     // The same, passing the line's reasoning piece, if any, to on_thinking first.
     Step take_line(std::string_view line, const OnText& on_text, const OnText& on_thinking);
@@ -36,9 +38,12 @@ public:
     bool finish_noted() const { return finish_noted_; }
     // Some text went to on_text.
     bool text_passed() const { return text_passed_; }
-    // Some text or reasoning went on: the server speaks the dialect.
-    bool anything_passed() const { return text_passed_ || thinking_passed_; }
+    // Some text, reasoning or tool call went on: the server speaks the dialect.
+    bool anything_passed() const { return text_passed_ || thinking_passed_ || !tool_calls_.empty(); }
     const std::string& failure() const { return failure_; }
+
+    // The tool calls of the reply so far.
+    const ToolCallGathering& tool_calls() const { return tool_calls_; }
 
 private:
     ApiKind api_;
@@ -50,6 +55,7 @@ private:
     bool finish_noted_ = false;
     bool text_passed_ = false;
     bool thinking_passed_ = false;
+    ToolCallGathering tool_calls_;
     std::string failure_;
 };
 

@@ -16,4 +16,17 @@ namespace kelvo {
 std::string chat_request_body(ApiKind api, std::string_view model, const std::vector<ChatMessage>& messages,
                               const RequestOptions& options);
 
+// The same offering tools: "tools" follows "messages" when there are any, each as
+// {"type":"function","function":{"name","description","parameters"}} in both dialects.
+//
+// A message is {"role","content"}, except for these, in each dialect's words:
+// - an assistant message with tool calls. OpenAI-compatible: content (null when empty), then
+//   tool_calls [{"id","type":"function","function":{"name","arguments" as text}}]. Ollama:
+//   content, then tool_calls [{"function":{"name","arguments" as an object}}], where arguments
+//   that are not a JSON object go as {}.
+// - a tool message (role "tool"). OpenAI-compatible: role, tool_call_id, content. Ollama: role,
+//   tool_name, content.
+std::string chat_request_body(ApiKind api, std::string_view model, const std::vector<ChatMessage>& messages,
+                              const std::vector<ToolOffer>& tools, const RequestOptions& options);
+
 }  // namespace kelvo

@@ -39,22 +39,33 @@ std::optional<Span> string_at(Scanner& scanner, std::size_t position) {
     return span;
 }
 
+// Whether the value at position is a list with something in it.
+bool holds_elements(Scanner& scanner, std::size_t position) {
+    if (position == kAbsent || scanner.at(position) != '[') return false;
+    scanner.move_to(position);
+    bool any = false;
+    scanner.each_element(1, [&](std::size_t) { any = true; });
+    return any;
+}
+
 // The strings that matter in the object at position (a delta or a message): its content and the
-// reasoning beside it, under any of the names servers give it.
+// reasoning beside it, under any of the names servers give it; and whether it has tool calls.
 struct HolderStrings {
     std::optional<Span> content;
     std::optional<Span> thinking;
+    bool tool_calls = false;
 };
 
 HolderStrings holder_strings(Scanner& scanner, std::size_t position) {
     HolderStrings strings;
     if (position == kAbsent || scanner.at(position) != '{') return strings;
-    static constexpr std::string_view kNames[] = {"content", "reasoning_content", "reasoning"};
-    std::size_t found[3];
+    static constexpr std::string_view kNames[] = {"content", "reasoning_content", "reasoning", "tool_calls"};
+    std::size_t found[4];
     find_members(scanner, position, kNames, found);
     strings.content = string_at(scanner, found[0]);
     strings.thinking = string_at(scanner, found[1]);
     if (!strings.thinking) strings.thinking = string_at(scanner, found[2]);
+    strings.tool_calls = holds_elements(scanner, found[3]);
     return strings;
 }
 
@@ -62,11 +73,12 @@ HolderStrings holder_strings(Scanner& scanner, std::size_t position) {
 HolderStrings ollama_message_strings(Scanner& scanner, std::size_t position) {
     HolderStrings strings;
     if (position == kAbsent || scanner.at(position) != '{') return strings;
-    static constexpr std::string_view kNames[] = {"content", "thinking"};
-    std::size_t found[2];
+    static constexpr std::string_view kNames[] = {"content", "thinking", "tool_calls"};
+    std::size_t found[3];
     find_members(scanner, position, kNames, found);
     strings.content = string_at(scanner, found[0]);
     strings.thinking = string_at(scanner, found[1]);
+    strings.tool_calls = holds_elements(scanner, found[2]);
     return strings;
 }
 
@@ -100,6 +112,7 @@ StreamLineReading read_stream_line_fully(ApiKind api, std::string_view json_text
     }
     reading.text = reply_text(api, value);
     reading.thinking = reply_thinking(api, value);
+    reading.tool_calls = reply_tool_calls(api, value);
     if (api == ApiKind::OpenAI) {
         reading.finished = reply_finished(value);
     } else {
@@ -115,6 +128,7 @@ const StreamLineReading& StreamLineReader::read(std::string_view json_text) {
     reading_.thinking.clear();
     reading_.finished = false;
     reading_.done = false;
+    reading_.tool_calls.clear();
     if (!shape_ || !read_like_shape(json_text)) scan(json_text);
     return reading_;
 }
@@ -232,10 +246,12 @@ void StreamLineReader::scan(std::string_view json_text) {
     Shape shape;
     std::optional<Span> text;
     std::optional<Span> thinking;
+    bool tool_calls = false;
     if (api_ == ApiKind::Ollama) {
         const HolderStrings message = ollama_message_strings(scanner, found[1]);
         text = message.content;
         thinking = message.thinking;
+        tool_calls = message.tool_calls;
         shape.done = scanner.at(found[2]) == 't';  // only true starts with t
     } else if (const std::size_t choices = found[1]; choices != kAbsent && scanner.at(choices) == '[') {
         // The first choice, when it is an object.
@@ -253,10 +269,14 @@ void StreamLineReader::scan(std::string_view json_text) {
             text = delta.content ? delta.content : message.content;
             if (!text) text = string_at(scanner, member[2]);
             thinking = delta.thinking ? delta.thinking : message.thinking;
+            tool_calls = delta.tool_calls || message.tool_calls;
             shape.finished = member[3] != kAbsent && scanner.at(member[3]) != 'n';
         }
     }
-    if (scanner.verdict() != Verdict::Json || (text && !string_text(json_text, *text, reading_.text)) ||
+    // A line with tool calls is read whole, and its shape is not kept: the next line of text
+    // meets the shape of the text line before.
+    if (scanner.verdict() != Verdict::Json || tool_calls ||
+        (text && !string_text(json_text, *text, reading_.text)) ||
         (thinking && !string_text(json_text, *thinking, reading_.thinking))) {
         reading_ = read_stream_line_fully(api_, json_text);
         return;

@@ -2,7 +2,8 @@
 // marks. A stream brings one such text per piece, often many thousands per reply, all alike but
 // for their strings. So a line is first compared with the shape of the line before (same bytes
 // outside the string values: same meaning, only the text differs), then scanned without building
-// JSON values, and only unusual lines go through the full JSON reader; all three agree.
+// JSON values, and only unusual lines go through the full JSON reader; all three agree. Lines
+// that carry tool calls are among the unusual ones: they are few, and leave the shape as it was.
 #pragma once
 
 #include <optional>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "backend/json_scan.h"
+#include "backend/tool_call_gathering.h"
 #include "store/data_file.h"
 
 namespace kelvo {
@@ -23,6 +25,7 @@ struct StreamLineReading {
     std::string thinking;              // the model's reasoning beside the text, kept the same way
     bool finished = false;             // OpenAI-compatible: the first choice has a finish_reason
     bool done = false;                 // Ollama: done is true
+    std::vector<ToolCallPiece> tool_calls;  // the tool calls, or pieces of them, in order
 
     bool operator==(const StreamLineReading&) const = default;
 };
