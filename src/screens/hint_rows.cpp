@@ -21,7 +21,7 @@ bool writing(const App& app) { return app.pages.shown == Page::Chat && app.pages
 bool chat_has_thoughts(const OpenChat& open) {
     if (open.reply && (!open.reply->thinking.empty() || split_thoughts(open.reply->text).has_block)) return true;
     for (const Message& message : open.chat.messages) {
-        if (has_thoughts(message)) return true;
+        if (has_thoughts(message) || message.role == Role::Tool) return true;
     }
     return false;
 }

@@ -5,6 +5,7 @@
 
 #include "app/pages/chat/conversation_lines.h"
 #include "store/thoughts.h"
+#include "store/tool_call_text.h"
 #include "text/code_fences.h"
 
 namespace kelvo {
@@ -23,6 +24,10 @@ std::size_t fingerprint(const Message& message) {
     mix(seed, message.server ? text_hash(*message.server) : 1);
     mix(seed, message.stopped ? 1 : 0);
     mix(seed, text_hash(message.thinking));
+    mix(seed, message.tool_calls.size());
+    mix(seed, text_hash(message.tool_call_id));
+    mix(seed, text_hash(message.tool_name));
+    mix(seed, message.tool_error ? 1 : 0);
     return seed;
 }
 
@@ -95,7 +100,10 @@ bool update_messages(ConversationCache& cache, const Chat& chat, const ArrivingR
         formatted.shown = is_shown(message, i, reply);
         formatted.first_block = next_block;
         formatted.first_line = cache.lines.size();
-        if (formatted.shown) format_message(message, servers, next_block, options, cache.lines);
+        if (formatted.shown) {
+            format_message(message, servers, next_block, options, cache.lines,
+                           message.role == Role::Tool ? call_answered(chat, i) : nullptr);
+        }
         for (std::size_t k = formatted.first_line; k < cache.lines.size(); ++k) cache.lines[k].shrink_to_fit();
         formatted.blocks = next_block - formatted.first_block;
         formatted.line_count = cache.lines.size() - formatted.first_line;

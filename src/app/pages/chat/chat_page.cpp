@@ -255,6 +255,15 @@ void toggle_thoughts(App& app) {
     open.show_thoughts = !open.show_thoughts;
     // The view's lines are made for one setting; the new one makes them again.
     open.view_cache.invalidate();
+    const bool calls = std::any_of(open.chat.messages.begin(), open.chat.messages.end(),
+                                   [](const Message& message) { return message.role == Role::Tool; });
+    if (calls) {
+        set_status(app,
+                   open.show_thoughts ? "Thoughts and tool calls unfolded in this chat (z folds them)."
+                                      : "Thoughts and tool calls folded in this chat (z unfolds them).",
+                   StatusKind::Notice);
+        return;
+    }
     set_status(app,
                open.show_thoughts ? "Thoughts unfolded in this chat (z folds them)."
                                   : "Thoughts folded in this chat (z unfolds them).",

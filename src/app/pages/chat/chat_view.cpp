@@ -79,7 +79,15 @@ const std::vector<FormattedLine>& conversation_lines(const App& app, OpenChat& c
         options.reply_seconds = static_cast<int>(
             std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - reply->started).count());
     }
-    return update_conversation_cache(chat.view_cache, chat.chat, reply, app.stored.data.servers, options);
+    options.tool_servers = &app.stored.data.tool_servers;
+    const std::vector<FormattedLine>& lines =
+        update_conversation_cache(chat.view_cache, chat.chat, reply, app.stored.data.servers, options);
+    if (!chat.tool_round) return lines;
+    // The calls still to answer follow the messages until they are answered; the next frame's
+    // update takes them off again.
+    format_pending_calls(chat.chat, *chat.tool_round, options, chat.view_cache.lines);
+    chat.view_cache.valid = false;
+    return chat.view_cache.lines;
 }
 
 std::string attachment_size_text(std::size_t bytes) {

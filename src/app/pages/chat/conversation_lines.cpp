@@ -3,6 +3,8 @@
 #include <string>
 
 #include "store/thoughts.h"
+#include "store/tool_call_text.h"
+#include "json/json.h"
 #include "text/utf8.h"
 #include "text/width.h"
 
@@ -65,8 +67,88 @@ void format_thoughts(std::string_view thoughts, const FormatOptions& options, st
     out.emplace_back();
 }
 
+namespace {
+
+constexpr std::size_t kUnfoldedResultLines = 20;
+
+const std::vector<ToolServer>& tool_servers_of(const FormatOptions& options) {
+    static const std::vector<ToolServer> none;
+    return options.tool_servers != nullptr ? *options.tool_servers : none;
+}
+
+FormattedLine call_line(std::string text, StyleRole role, const FormatOptions& options) {
+    FormattedLine line;
+    line.add(std::string(options.unicode ? "  \u2699 " : "  * ") + text, role);
+    return line;
+}
+
+void add_detail_lines(std::string_view text, std::size_t limit, std::vector<FormattedLine>& out,
+                      const FormatOptions& options) {
+    std::size_t shown = 0;
+    std::size_t total = 0;
+    for (std::string_view rest = text; !rest.empty();) {
+        const std::size_t end = rest.find('\n');
+        const std::string_view line = rest.substr(0, end);
+        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+        ++total;
+        if (shown == limit) continue;
+        ++shown;
+        const std::size_t room = static_cast<std::size_t>(std::max(options.width - 6, 8));
+        FormattedLine detail;
+        detail.add("      " + fit_width(line, room, options.unicode ? U'\u2026' : U'.'), StyleRole::Dim);
+        out.push_back(std::move(detail));
+    }
+    if (total > shown) {
+        FormattedLine more;
+        more.add("      " + std::string(options.unicode ? "\u2026 " : "... ") + std::to_string(total - shown) +
+                     (total - shown == 1 ? " more line" : " more lines"),
+                 StyleRole::Dim);
+        out.push_back(std::move(more));
+    }
+}
+
+void format_tool_result(const Message& message, const ToolCall* call, const FormatOptions& options,
+                        std::vector<FormattedLine>& out) {
+    const StyleRole role = message.tool_error ? StyleRole::Bad : StyleRole::Dim;
+    const ToolCall unknown{message.tool_call_id, message.tool_name.empty() ? "tool" : message.tool_name, "{}"};
+    const ToolCall& shown = call != nullptr ? *call : unknown;
+    out.push_back(call_line(tool_call_text(shown, &message, tool_servers_of(options), options.unicode), role, options));
+    if (options.show_thoughts) {
+        FormattedLine heading;
+        heading.add("    arguments", StyleRole::Dim);
+        out.push_back(std::move(heading));
+        const JsonParseResult arguments = parse(shown.arguments);
+        add_detail_lines(arguments ? to_pretty(arguments.value()) : shown.arguments, 1000, out, options);
+        FormattedLine result;
+        result.add(message.tool_error ? "    error" : "    result", StyleRole::Dim);
+        out.push_back(std::move(result));
+        add_detail_lines(trim_white_space(message.content), kUnfoldedResultLines, out, options);
+    }
+    out.emplace_back();
+}
+
+}  // namespace
+
+void format_pending_calls(const Chat& chat, const ToolRound& round, const FormatOptions& options,
+                          std::vector<FormattedLine>& out) {
+    if (round.reply >= chat.messages.size()) return;
+    const std::vector<ToolCall>& calls = chat.messages[round.reply].tool_calls;
+    for (std::size_t k = round.next; k < calls.size(); ++k) {
+        std::string text = tool_call_text(calls[k], nullptr, tool_servers_of(options), options.unicode);
+        if (k == round.next) {
+            text += round.step == ToolRound::Step::Running ? "  running" : "  waiting for your answer";
+        }
+        out.push_back(call_line(std::move(text), StyleRole::Info, options));
+    }
+    out.emplace_back();
+}
+
 void format_message(const Message& message, const std::vector<Server>& servers, int& next_block,
-                    const FormatOptions& options, std::vector<FormattedLine>& out) {
+                    const FormatOptions& options, std::vector<FormattedLine>& out, const ToolCall* call) {
+    if (message.role == Role::Tool) {
+        format_tool_result(message, call, options, out);
+        return;
+    }
     out.push_back(speaker_line(message, servers, options));
     if (message.role == Role::Assistant) {
         // Almost every reply has no thoughts: its content is its answer, looked at once.
@@ -179,7 +261,8 @@ std::vector<FormattedLine> format_conversation(const Chat& chat, const ArrivingR
         const Message& message = chat.messages[i];
         if (message.role == Role::Other) continue;
         if (reply != nullptr && reply->replaces == i) continue;
-        format_message(message, servers, next_block, options, lines);
+        format_message(message, servers, next_block, options, lines,
+                       message.role == Role::Tool ? call_answered(chat, i) : nullptr);
     }
     if (reply != nullptr) format_reply(*reply, next_block, options, lines);
     return lines;

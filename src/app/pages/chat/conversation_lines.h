@@ -28,8 +28,15 @@ void format_thoughts(std::string_view thoughts, const FormatOptions& options, st
 
 // Appends a whole message: its speaker line, a reply's thoughts, its content (a reply's answer)
 // and an empty line.
+// A tool result shows as the line of the call it answers (`call`, none when it answers none), with
+// the arguments and the result under it when calls are unfolded.
 void format_message(const Message& message, const std::vector<Server>& servers, int& next_block,
-                    const FormatOptions& options, std::vector<FormattedLine>& out);
+                    const FormatOptions& options, std::vector<FormattedLine>& out, const ToolCall* call = nullptr);
+
+// The lines of a tool round's calls not answered yet, after the messages: waiting for the user's
+// answer, or running.
+void format_pending_calls(const Chat& chat, const ToolRound& round, const FormatOptions& options,
+                          std::vector<FormattedLine>& out);
 
 // The parts of an arriving reply: its header line, the line shown before any text came, and the
 // cursor that ends the last line of the text so far (on a line of its own after an empty one).

@@ -3,6 +3,8 @@
 // code and emphasis) and the bands of code blocks. Pure, so it is tested without a terminal.
 #pragma once
 
+#include "store/tool_server.h"
+
 #include <string_view>
 #include <vector>
 
@@ -16,6 +18,7 @@ struct FormatOptions {
     bool unicode = true;   // Unicode marks (bullet, rule, quote bar, ellipsis) or plain ASCII
     bool show_thoughts = false;  // replies' thoughts drawn whole, not as one line saying how long
     int reply_seconds = 0;       // how long the arriving reply has been thinking, for its thinking line
+    const std::vector<ToolServer>* tool_servers = nullptr;  // for the names in tool calls' lines
 };
 
 // The formatting width for a content area `content_width` columns wide.
