@@ -111,7 +111,7 @@ void change_look(App& app, int delta) {
     set_status(app, std::move(text), StatusKind::Notice);
 }
 
-// 1 to 6 and 0: the pages in their order, Settings last.
+// 1 to 7 and 0: the pages in their order, Settings last.
 Page numbered_page(char32_t digit) { return digit == '0' ? Page::Settings : static_cast<Page>(digit - '1'); }
 
 }  // namespace
@@ -122,6 +122,8 @@ const std::vector<PageKeyRow>& every_page_keys() {
         {{ch('1'), ch('2'), ch('3'), ch('4'), ch('5'), ch('6'), ch('0')},
          [](App& app, const KeyEvent& key) { go_to_page(app, numbered_page(key.ch)); }, "1 .. 6  0",
          "Go to a page: Chat, Sessions, Servers, Models, Summary, Checks; 0 is Settings."},
+        {{ch('7')}, [](App& app, const KeyEvent&) { go_to_page(app, Page::Tools); }, "7",
+         "The Tools page: the tool servers whose tools models may call."},
         {{named(KeyKind::Tab), named(KeyKind::Right), ch(']')}, [](App& app, const KeyEvent&) { step_page(app, 1); },
          "Tab  Right  ]", "Next page."},
         {{named(KeyKind::BackTab), named(KeyKind::Left), ch('[')},

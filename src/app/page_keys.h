@@ -25,6 +25,7 @@ const std::vector<TableKeyRow>& servers_page_keys();
 const std::vector<TableKeyRow>& models_page_keys();
 const std::vector<PageKeyRow>& summary_page_keys();
 const std::vector<PageKeyRow>& checks_page_keys();
+const std::vector<TableKeyRow>& tools_page_keys();
 const std::vector<PageKeyRow>& settings_page_keys();
 const std::vector<PageKeyRow>& every_page_keys();  // the keys that work on every page
 

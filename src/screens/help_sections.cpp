@@ -2,6 +2,7 @@
 
 
 #include "screens/help_texts.h"
+#include "app/pages/tables/page_tables.h"
 #include "overloaded.h"
 #include "ui/page.h"
 
@@ -27,6 +28,7 @@ HelpTopic page_topic(Page page) {
         case Page::Sessions: return HelpTopic::SessionsPage;
         case Page::Servers: return HelpTopic::ServersPage;
         case Page::Models: return HelpTopic::ModelsPage;
+        case Page::Tools: return HelpTopic::ToolsPage;
         case Page::Summary: return HelpTopic::SummaryPage;
         case Page::Checks: return HelpTopic::ChecksPage;
         case Page::Settings: return HelpTopic::SettingsPage;
@@ -37,7 +39,7 @@ HelpTopic page_topic(Page page) {
 std::vector<HelpSection> page_sections(Page page) {
     std::vector<HelpSection> sections;
     sections.push_back(section(page_topic(page)));
-    const bool table_page = page == Page::Sessions || page == Page::Servers || page == Page::Models;
+    const bool table_page = is_table_page(page);
     if (table_page) append_rows(sections.back(), HelpTopic::TableKeys);
     sections.push_back(section(HelpTopic::EveryPage));
     sections.push_back(section(HelpTopic::Mouse));

@@ -46,6 +46,7 @@ constexpr HelpRow kCommandRows[] = {
     {"/find text", "Find the text in the messages of every chat, newest chats first."},
     {"/clear  /delete  /close", "Empty, delete or close the chat."},
     {"/chats  /servers  /models  /settings", "Go to that page."},
+    {"/tools [on|off]", "The Tools page; on or off sends this chat with or without the tool servers' tools."},
     {"/quit", "Quit."},
     {"//text", "Send text that starts with a slash."},
 };
@@ -65,7 +66,7 @@ HelpText page_text(Page page) {
 }
 
 // In the order of HelpTopic. The sections of keys list the help lines of their key tables.
-std::array<HelpText, 22> make_texts() {
+std::array<HelpText, 23> make_texts() {
     return {{
     page_text(Page::Chat),
     page_text(Page::Sessions),
@@ -103,14 +104,15 @@ std::array<HelpText, 22> make_texts() {
      "The model asked to run a tool on one of your tool servers. Nothing runs until you answer. A tool the server's "
      "allow list names runs without this question; a allows it from now on.",
      overlay_key_list(OverlayKeys::ToolQuestion).help},
+    page_text(Page::Tools),
     }};
 }
 
 }  // namespace
 
 const HelpText& help_text(HelpTopic topic) {
-    static const std::array<HelpText, 22> texts = make_texts();
-    static_assert(texts.size() == static_cast<std::size_t>(HelpTopic::ToolQuestion) + 1);
+    static const std::array<HelpText, 23> texts = make_texts();
+    static_assert(texts.size() == static_cast<std::size_t>(HelpTopic::ToolsPage) + 1);
     return texts.at(static_cast<std::size_t>(topic));
 }
 

@@ -41,6 +41,7 @@ enum class HelpTopic {
     AskingFirst,
     SearchResults,
     ToolQuestion,
+    ToolsPage,
 };
 
 const HelpText& help_text(HelpTopic topic);

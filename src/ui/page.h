@@ -1,4 +1,4 @@
-// The seven pages in their fixed order: the order of the page cycle, the top bar and the sidebar.
+// The eight pages in their fixed order: the order of the page cycle, the top bar and the sidebar.
 #pragma once
 
 #include <optional>
@@ -7,9 +7,9 @@
 
 namespace kelvo {
 
-enum class Page { Chat, Sessions, Servers, Models, Summary, Checks, Settings };
+enum class Page { Chat, Sessions, Servers, Models, Summary, Checks, Tools, Settings };
 
-inline constexpr int kPageCount = 7;
+inline constexpr int kPageCount = 8;
 
 // What -p asked for: a page, or the splash screen.
 struct StartPageChoice {
@@ -17,7 +17,7 @@ struct StartPageChoice {
     bool splash() const { return !page.has_value(); }
 };
 
-// The page's number key: '1' to '6' and '0' for Settings.
+// The page's number key: '1' to '7' and '0' for Settings.
 char page_number_key(Page page);
 // Full name ("sessions") and short name ("sess") as -p and the page bar use them.
 const char* page_full_name(Page page);

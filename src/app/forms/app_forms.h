@@ -12,6 +12,8 @@ namespace kelvo {
 // Add (server none), edit or clone a server.
 void open_server_form(App& app, ServerFormMode mode, const Server* server);
 
+// Add (server none) or edit a tool server.
+void open_tool_server_form(App& app, const ToolServer* server);
 // The chat details form of the current chat, with the focus on the field with that key:
 // "title", "server", "model" or "prompt".
 void open_chat_details_form(App& app, std::string_view focus_key);

@@ -11,6 +11,7 @@ namespace {
 FormOutcome save(App& app, const FormOverlay& overlay) {
     return std::visit(overloaded{
                           [&](const ServerFormData&) { return save_server_form(app, overlay); },
+                          [&](const ToolServerFormData&) { return save_tool_server_form(app, overlay); },
                           [&](const ChatDetailsData&) { return save_chat_details_form(app, overlay); },
                           [&](const NewChatData&) { return save_new_chat_form(app, overlay); },
                           [&](const CloneChatData&) { return save_clone_chat_form(app, overlay); },

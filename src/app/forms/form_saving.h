@@ -20,6 +20,7 @@ FormOutcome save_server_form(App& app, const FormOverlay& overlay);
 // Ctrl-T: the server as typed is checked, then tested; the form stays open.
 FormOutcome test_server_form(App& app, const FormOverlay& overlay);
 
+FormOutcome save_tool_server_form(App& app, const FormOverlay& overlay);
 FormOutcome save_chat_details_form(App& app, const FormOverlay& overlay);
 FormOutcome save_new_chat_form(App& app, const FormOverlay& overlay);
 FormOutcome save_clone_chat_form(App& app, const FormOverlay& overlay);

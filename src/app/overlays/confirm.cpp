@@ -19,6 +19,7 @@ void answer_yes(App& app, const ConfirmAction& action) {
                    [&](const QuitUnsaved&) { app.loop.quit = true; },
                    [&](const DeleteChat& chat) { delete_chat(app, chat.id); },
                    [&](const DeleteServer& server) { delete_server(app, server.id); },
+                   [&](const DeleteToolServer& server) { delete_tool_server(app, server.id); },
                    [&](const ClearChat&) { clear_chat(app, app.open.index); },
                    [&](const TakeBackExchange& exchange) { take_back_exchange(app, exchange.tab_id); },
                    [&](const CloseReplyingChat& tab) {

@@ -39,6 +39,9 @@ struct DeleteChat {
 struct DeleteServer {
     std::string id;
 };
+struct DeleteToolServer {
+    std::string id;
+};
 struct ClearChat {};
 // Taking back the last message of the chat in this tab, and its reply.
 struct TakeBackExchange {
@@ -57,14 +60,18 @@ struct RunCode {
     int block = 0;
     bool in_shell = false;
 };
-using ConfirmAction = std::variant<QuitWhileReplying, QuitUnsaved, DeleteChat, DeleteServer, ClearChat,
-                                   TakeBackExchange, CloseReplyingChat, ReplaceFile, RunCode>;
+using ConfirmAction = std::variant<QuitWhileReplying, QuitUnsaved, DeleteChat, DeleteServer, DeleteToolServer,
+                                   ClearChat, TakeBackExchange, CloseReplyingChat, ReplaceFile, RunCode>;
 
 // What a form edits, read when it is saved.
 enum class ServerFormMode { Add, Edit, Clone };
 struct ServerFormData {
     ServerFormMode mode = ServerFormMode::Add;
     std::string server_id;  // the server edited (Edit only)
+};
+struct ToolServerFormData {
+    bool adding = true;
+    std::string server_id;  // the server edited
 };
 struct ChatDetailsData {
     std::uint64_t tab_id = 0;
@@ -99,7 +106,7 @@ struct FindFormData {};
 struct SettingsFormData {
     int row = 0;
 };
-using FormData = std::variant<ServerFormData, ChatDetailsData, NewChatData, CloneChatData, ModelNameData, ExportData,
+using FormData = std::variant<ServerFormData, ToolServerFormData, ChatDetailsData, NewChatData, CloneChatData, ModelNameData, ExportData,
                               SaveCodeData, SortFormData, SearchPromptData, FilterPromptData, SettingsFormData,
                               FindFormData>;
 

@@ -7,6 +7,7 @@
 #include "app/pages/tables/page_tables.h"
 #include "app/pages/chat/replies.h"
 #include "app/saving.h"
+#include "app/tools/tool_servers.h"
 #include "table/visible_order.h"
 
 namespace kelvo {
@@ -47,6 +48,23 @@ void ask_delete_server(App& app, const Server& server) {
         "Delete the server \"" + server.name +
             "\"? Chats that use it will use the active server until you choose another.",
         DeleteServer{server.id}};
+}
+
+void ask_delete_tool_server(App& app, const ToolServer& server) {
+    app.overlay.layer = ConfirmOverlay{
+        "Delete tool server",
+        "Delete the tool server \"" + server.name + "\"? Chats keep the calls they made; models can no longer call its tools.",
+        DeleteToolServer{server.id}};
+}
+
+void delete_tool_server(App& app, const std::string& id) {
+    std::vector<ToolServer>& servers = app.stored.data.tool_servers;
+    if (std::none_of(servers.begin(), servers.end(), [&](const ToolServer& s) { return s.id == id; })) return;
+    std::erase_if(servers, [&](const ToolServer& server) { return server.id == id; });
+    stop_tool_server(app, id);
+    save_data_file(app);
+    for (OpenChat& open : app.open.list) open.view_cache.invalidate();
+    set_status(app, "Tool server deleted.", StatusKind::Done);
 }
 
 void delete_server(App& app, const std::string& id) {

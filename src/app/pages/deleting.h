@@ -22,5 +22,8 @@ void ask_delete_server(App& app, const Server& server);
 // active when it was; its model list is forgotten and the data file saved. Chats naming it keep
 // the id and use the active server from then on.
 void delete_server(App& app, const std::string& id);
+// d on the Tools page asks; yes deletes the tool server and ends it.
+void ask_delete_tool_server(App& app, const ToolServer& server);
+void delete_tool_server(App& app, const std::string& id);
 
 }  // namespace kelvo

@@ -61,6 +61,7 @@ const PageShape& servers_page();
 const PageShape& models_page();
 const PageShape& summary_page();
 const PageShape& checks_page();
+const PageShape& tools_page();
 const PageShape& settings_page();
 
 }  // namespace kelvo

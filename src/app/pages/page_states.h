@@ -8,6 +8,7 @@
 #include "app/pages/sessions/sessions_state.h"
 #include "app/pages/settings/settings_state.h"
 #include "app/pages/summary/summary_state.h"
+#include "app/pages/tools/tools_state.h"
 #include "ui/page.h"
 
 namespace kelvo {
@@ -20,6 +21,7 @@ struct PageStates {
     ModelsPageState models;
     SummaryPageState summary;
     ChecksPageState checks;
+    ToolsPageState tools;
     SettingsPageState settings;
 };
 

@@ -79,6 +79,11 @@ void apply_tool_server_started(App& app, const ToolServerStarted& started) {
             tool.title = clean_text(tool.title);
             tool.description = clean_text(tool.description);
         }
+        if (app.pages.shown == Page::Tools) {
+            const ToolServer* server = find_tool_server(app.stored.data.tool_servers, started.server_id);
+            set_status(app, (server ? server->name : started.server_id) + " is ready: " +
+                                tool_server_state_label(&state).substr(7) + ".", StatusKind::Done);
+        }
     } else {
         state.phase = ToolServerPhase::Failed;
         state.problem = clean_text(started.message);

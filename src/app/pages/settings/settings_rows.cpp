@@ -57,7 +57,7 @@ constexpr std::array<std::string_view, 3> kClockLabels{"Off", "12-hour", "24-hou
 constexpr std::array<ClockStyle, 3> kClockOrder{ClockStyle::Off, ClockStyle::H12, ClockStyle::H24};
 constexpr std::array<std::string_view, 3> kSplashLabels{"Sheep", "Classic", "Off"};
 constexpr std::array<std::string_view, kPageCount> kPageLabels{"Chat",    "Sessions", "Servers", "Models",
-                                                               "Summary", "Checks",   "Settings"};
+                                                               "Summary", "Checks",   "Tools",   "Settings"};
 constexpr std::array<MenuEntryText, 2> kSidebarEntries{{{"On", "Pages listed at the left of big windows"},
                                                         {"Off", "Page names in the top bar"}}};
 constexpr std::array<MenuEntryText, 2> kMouseEntries{{{"On", "Clicks and the wheel work"},

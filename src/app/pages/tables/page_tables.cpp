@@ -5,13 +5,16 @@
 
 namespace kelvo {
 
-bool is_table_page(Page page) { return page == Page::Sessions || page == Page::Servers || page == Page::Models; }
+bool is_table_page(Page page) {
+    return page == Page::Sessions || page == Page::Servers || page == Page::Models || page == Page::Tools;
+}
 
 Table page_table(const App& app, Page page) {
     switch (page) {
         case Page::Sessions: return sessions_table(app);
         case Page::Servers: return servers_table(app);
         case Page::Models: return models_table(app);
+        case Page::Tools: return tool_servers_table(app);
         default: return {};
     }
 }
@@ -28,6 +31,7 @@ std::string models_view_key(const App& app) {
 TableState& page_table_state(App& app, Page page) {
     if (page == Page::Sessions) return app.pages.sessions.tables[sessions_view_key(app)];
     if (page == Page::Models) return app.pages.models.tables[models_view_key(app)];
+    if (page == Page::Tools) return app.pages.tools.table;
     return app.pages.servers.table;
 }
 
@@ -71,6 +75,8 @@ TableState shown_table_state(const App& app, Page page) {
     } else if (page == Page::Models) {
         tables = &app.pages.models.tables;
         key = models_view_key(app);
+    } else if (page == Page::Tools) {
+        return app.pages.tools.table;
     } else {
         return app.pages.servers.table;
     }
@@ -82,6 +88,7 @@ TableNoun page_noun(Page page) {
     switch (page) {
         case Page::Sessions: return {"chat", "chats"};
         case Page::Servers: return {"server", "servers"};
+        case Page::Tools: return {"tool server", "tool servers"};
         default: return {"model", "models"};
     }
 }
@@ -90,6 +97,7 @@ std::string page_empty_text(Page page) {
     switch (page) {
         case Page::Sessions: return "There are no saved chats yet. Press a to start one.";
         case Page::Servers: return "There are no servers. Press a to add one.";
+        case Page::Tools: return "There are no tool servers. Press a to add one.";
         default: return "No models listed. R asks the server again; a types a model's name.";
     }
 }

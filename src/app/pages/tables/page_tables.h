@@ -18,6 +18,7 @@ bool is_table_page(Page page);
 std::vector<TableColumn> sessions_columns();
 std::vector<TableColumn> servers_columns();
 std::vector<TableColumn> models_columns();
+std::vector<TableColumn> tool_servers_columns();
 
 // The saved chats of the Sessions view shown (all, or those naming the view's server).
 Table sessions_table(const App& app);
@@ -26,6 +27,8 @@ Table servers_table(const App& app);
 // The models of the Models view's server: the fetched list, then the current chat's model and
 // the server's default model when the list lacks them.
 Table models_table(const App& app);
+// The tool servers in the data file's order.
+Table tool_servers_table(const App& app);
 
 // The table of a table page (an empty table for other pages).
 Table page_table(const App& app, Page page);
@@ -58,6 +61,11 @@ struct PageViews {
     int current = 0;
 };
 PageViews page_view_bar(const App& app, Page page);
+
+// How a tool server runs: its command as one line, or its address.
+std::string tool_server_runs_text(const ToolServer& server);
+// The Tools page's line above its table.
+std::string tool_servers_line(const App& app, std::size_t rows);
 
 // A style of the look in force.
 Style app_style(const App& app, StyleRole role);

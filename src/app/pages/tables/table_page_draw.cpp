@@ -53,6 +53,7 @@ std::string own_line(const App& app, Page page, std::size_t rows) {
         return std::to_string(online_servers(app)) + " of " + count_text(app.stored.data.servers.size(), noun) +
                " online  -  * marks the server new chats start on";
     }
+    if (page == Page::Tools) return tool_servers_line(app, rows);
     const Server* server = models_view_server(app);
     return "Server: " + (server ? server->name : std::string()) + "  -  " + count_text(rows, noun) +
            "  -  * marks the model of the chat you are in";

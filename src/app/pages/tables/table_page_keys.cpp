@@ -15,6 +15,7 @@ const std::vector<TableKeyRow>* page_rows(Page page) {
         case Page::Sessions: return &sessions_page_keys();
         case Page::Servers: return &servers_page_keys();
         case Page::Models: return &models_page_keys();
+        case Page::Tools: return &tools_page_keys();
         default: return nullptr;
     }
 }

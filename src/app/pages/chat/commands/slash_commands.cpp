@@ -10,6 +10,7 @@
 #include "app/pages/chat/commands/exchange_commands.h"
 #include "app/pages/chat/commands/look_command.h"
 #include "app/pages/chat/commands/set_command.h"
+#include "app/pages/chat/commands/tools_command.h"
 #include "app/pages/chat/take_back.h"
 #include "app/pages/chat/chat_page.h"
 #include "app/find/chat_find.h"
@@ -84,6 +85,7 @@ constexpr auto kCommands = std::to_array<Command>({
     {"servers", servers_page},
     {"models", models_page},
     {"settings", settings_page},
+    {"tools", tools_command},
     {"server", server_command},
     {"model", model_command},
     {"system", system_command},
