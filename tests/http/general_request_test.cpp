@@ -12,10 +12,10 @@ namespace {
 using namespace std::chrono_literals;
 using namespace testing;
 
-const std::string kAnswer =
+const std::string kGeneralAnswer =
     "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nMcp-Session-Id: abc-1\r\nContent-Length: 7\r\n\r\n{\"a\":1}";
 
-GeneralRequest post_to(const std::string& url) {
+GeneralRequest general_post_to(const std::string& url) {
     GeneralRequest request;
     request.url = url;
     request.headers = {{"Content-Type", "application/json"}, {"X-Token", " t0k\ren\n "}};
@@ -25,9 +25,9 @@ GeneralRequest post_to(const std::string& url) {
 }
 
 TEST(GeneralRequest, SendsThePathAndHeadersAsGivenAndHandsBackTheHeaders) {
-    ScriptServer server({read_request(), send(kAnswer)});
+    ScriptServer server({read_request(), send(kGeneralAnswer)});
     // A path ending in /api stays whole (a model server's address would lose it).
-    auto response = send_general_request(post_to(server.url() + "/tools/api"), nullptr);
+    auto response = send_general_request(general_post_to(server.url() + "/tools/api"), nullptr);
     ASSERT_TRUE(response.ok()) << response.error();
     EXPECT_EQ(response->status, 200);
     EXPECT_EQ(response->header("mcp-session-id"), "abc-1");
@@ -43,7 +43,7 @@ TEST(GeneralRequest, SendsThePathAndHeadersAsGivenAndHandsBackTheHeaders) {
 }
 
 TEST(GeneralRequest, CurlIsToldTheSameRequest) {
-    GeneralRequest request = post_to("https://tools.example:8443/mcp");
+    GeneralRequest request = general_post_to("https://tools.example:8443/mcp");
     request.headers.emplace_back("Accept", "application/json, text/event-stream");
     request.verify_tls = false;
     EXPECT_EQ(general_curl_config(request),
@@ -65,10 +65,10 @@ TEST(GeneralRequest, CurlIsToldTheSameRequest) {
 
 TEST(GeneralRequest, HttpsGoesThroughCurl) {
     if (!tls_front_available()) GTEST_SKIP() << "socat or openssl is not installed";
-    ScriptServer server({read_request(), send(kAnswer)});
+    ScriptServer server({read_request(), send(kGeneralAnswer)});
     TlsFront front(server.port());
     ASSERT_TRUE(front.started());
-    GeneralRequest request = post_to(front.url() + "/mcp");
+    GeneralRequest request = general_post_to(front.url() + "/mcp");
     request.verify_tls = false;
     auto response = send_general_request(request, nullptr);
     ASSERT_TRUE(response.ok()) << response.error();
@@ -92,7 +92,7 @@ TEST(GeneralRequest, AddressesThatCannotBeUsed) {
         {"http://127.0.0.1:99999/mcp", "Invalid port in the server address."},
     };
     for (const Case& c : cases) {
-        const auto response = send_general_request(post_to(c.url), nullptr);
+        const auto response = send_general_request(general_post_to(c.url), nullptr);
         ASSERT_FALSE(response.ok()) << c.url;
         EXPECT_EQ(response.error(), c.message) << c.url;
     }

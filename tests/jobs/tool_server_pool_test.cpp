@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <atomic>
 #include <thread>
 
 #include "jobs/tool_server_pool.h"
@@ -14,7 +15,7 @@ namespace {
 
 using namespace testing;
 
-ToolServer fake_with_pid(const std::string& id, const std::string& pid_file, std::vector<std::string> options = {}) {
+ToolServer pool_fake_with_pid(const std::string& id, const std::string& pid_file, std::vector<std::string> options = {}) {
     options.insert(options.end(), {"--pid-file", pid_file});
     ToolServer server = fake_server(options);
     server.id = id;
@@ -24,7 +25,7 @@ ToolServer fake_with_pid(const std::string& id, const std::string& pid_file, std
 TEST(ToolServerPool, StartsCallsRestartsAndStops) {
     TempFolder folder;
     ToolServerPool pool;
-    const auto tools = pool.start(fake_with_pid("a", folder / "a1"), 10s, nullptr);
+    const auto tools = pool.start(pool_fake_with_pid("a", folder / "a1"), 10s, nullptr);
     ASSERT_TRUE(tools.ok()) << tools.error();
     EXPECT_EQ(tools->size(), 5u);
     EXPECT_TRUE(pool.running("a"));
@@ -34,7 +35,7 @@ TEST(ToolServerPool, StartsCallsRestartsAndStops) {
 
     // Starting the same id again ends the first one.
     const pid_t first = pid_in(folder / "a1");
-    ASSERT_TRUE(pool.start(fake_with_pid("a", folder / "a2"), 10s, nullptr).ok());
+    ASSERT_TRUE(pool.start(pool_fake_with_pid("a", folder / "a2"), 10s, nullptr).ok());
     EXPECT_TRUE(process_gone(first));
     const pid_t second = pid_in(folder / "a2");
     EXPECT_FALSE(process_gone(second));

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <memory>
 #include <thread>
 
 #include "mcp/mcp_test_support.h"
@@ -14,15 +16,14 @@ namespace {
 
 using namespace testing;
 
-const auto kStartLimit = 30s;
-const auto kCallLimit = 20s;
+const auto kEverythingStartLimit = 30s;
+const auto kEverythingCallLimit = 20s;
 
-JsonValue message_arguments(const std::string& message) { return JsonValue::object({{"message", message}}); }
+JsonValue mcp_message_arguments(const std::string& message) { return JsonValue::object({{"message", message}}); }
 
 // One server for every test of a transport: starting node costs about half a second.
 class EverythingServer : public ::testing::TestWithParam<std::string> {
 protected:
-    static void SetUpTestSuite() {}
     static void TearDownTestSuite() {
         connections().clear();
         http_server().reset();
@@ -51,7 +52,7 @@ protected:
             server = everything_over_http(*http_server());
         }
         made = std::make_unique<ToolConnection>(server);
-        const Status started = made->start(kStartLimit, nullptr);
+        const Status started = made->start(kEverythingStartLimit, nullptr);
         if (!started) {
             ADD_FAILURE() << started.error();
             made.reset();
@@ -65,7 +66,7 @@ protected:
 TEST_P(EverythingServer, ListsItsToolsAndRunsThem) {
     ToolConnection* server = connection();
     ASSERT_NE(server, nullptr);
-    const auto tools = server->list_tools(kCallLimit, nullptr);
+    const auto tools = server->list_tools(kEverythingCallLimit, nullptr);
     ASSERT_TRUE(tools.ok()) << tools.error();
     EXPECT_GE(tools->size(), 10u);
     const auto echo = std::find_if(tools->begin(), tools->end(), [](const ToolInfo& tool) { return tool.name == "echo"; });
@@ -74,21 +75,21 @@ TEST_P(EverythingServer, ListsItsToolsAndRunsThem) {
     ASSERT_NE(get(echo->input_schema, "properties"), nullptr);
     EXPECT_NE(get(*get(echo->input_schema, "properties"), "message"), nullptr);
 
-    const auto said = server->call_tool("echo", message_arguments("hi"), kCallLimit, nullptr);
+    const auto said = server->call_tool("echo", mcp_message_arguments("hi"), kEverythingCallLimit, nullptr);
     ASSERT_TRUE(said.ok()) << said.error();
     EXPECT_EQ(said->text, "Echo: hi");
     EXPECT_FALSE(said->is_error);
 
-    const auto unknown = server->call_tool("nosuch", JsonValue::object(), kCallLimit, nullptr);
+    const auto unknown = server->call_tool("nosuch", JsonValue::object(), kEverythingCallLimit, nullptr);
     ASSERT_TRUE(unknown.ok()) << unknown.error();
     EXPECT_TRUE(unknown->is_error);
     EXPECT_NE(unknown->text.find("nosuch"), std::string::npos) << unknown->text;
 
-    const auto image = server->call_tool("get-tiny-image", JsonValue::object(), kCallLimit, nullptr);
+    const auto image = server->call_tool("get-tiny-image", JsonValue::object(), kEverythingCallLimit, nullptr);
     ASSERT_TRUE(image.ok()) << image.error();
     EXPECT_NE(image->text.find("\n[image/png, 4 KB]\n"), std::string::npos) << image->text;
 
-    const auto sum = server->call_tool("get-sum", JsonValue::object({{"a", 2}, {"b", 40}}), kCallLimit, nullptr);
+    const auto sum = server->call_tool("get-sum", JsonValue::object({{"a", 2}, {"b", 40}}), kEverythingCallLimit, nullptr);
     ASSERT_TRUE(sum.ok()) << sum.error();
     EXPECT_NE(sum->text.find("42"), std::string::npos) << sum->text;
 }
@@ -103,7 +104,7 @@ TEST_P(EverythingServer, ALongToolIsStoppedByTheTimeLimitAndByACancel) {
     ASSERT_FALSE(timed_out.ok());
     EXPECT_EQ(timed_out.error(), "The tool did not answer within 0.4 s.");
     EXPECT_LT(std::chrono::steady_clock::now() - started, 3s);
-    const auto after_time_limit = server->call_tool("echo", message_arguments("still here"), kCallLimit, nullptr);
+    const auto after_time_limit = server->call_tool("echo", mcp_message_arguments("still here"), kEverythingCallLimit, nullptr);
     ASSERT_TRUE(after_time_limit.ok()) << after_time_limit.error();
     EXPECT_EQ(after_time_limit->text, "Echo: still here");
 
@@ -113,12 +114,12 @@ TEST_P(EverythingServer, ALongToolIsStoppedByTheTimeLimitAndByACancel) {
         cancel->cancel();
     });
     started = std::chrono::steady_clock::now();
-    const auto cancelled = server->call_tool("trigger-long-running-operation", ten_seconds, kCallLimit, cancel);
+    const auto cancelled = server->call_tool("trigger-long-running-operation", ten_seconds, kEverythingCallLimit, cancel);
     stopper.join();
     ASSERT_FALSE(cancelled.ok());
     EXPECT_EQ(cancelled.error(), "Stopped.");
     EXPECT_LT(std::chrono::steady_clock::now() - started, 3s);
-    const auto after_cancel = server->call_tool("echo", message_arguments("again"), kCallLimit, nullptr);
+    const auto after_cancel = server->call_tool("echo", mcp_message_arguments("again"), kEverythingCallLimit, nullptr);
     ASSERT_TRUE(after_cancel.ok()) << after_cancel.error();
     EXPECT_EQ(after_cancel->text, "Echo: again");
 }
@@ -133,7 +134,7 @@ TEST_P(EverythingServer, CallsFromSeveralThreadsGetTheirOwnAnswers) {
         threads.emplace_back([&, i] {
             for (int round = 0; round < 3; ++round) {
                 const auto said =
-                    server->call_tool("echo", message_arguments("n" + std::to_string(i)), kCallLimit, nullptr);
+                    server->call_tool("echo", mcp_message_arguments("n" + std::to_string(i)), kEverythingCallLimit, nullptr);
                 answers[i] += said.ok() ? said->text + ";" : said.error() + ";";
             }
         });
@@ -153,18 +154,18 @@ TEST(McpFilesystemServer, ReadsAFileInTheFolderItWasGiven) {
     TempFolder folder;
     write_file(folder / "todo.md", "- buy milk\n- call Sam\n");
     ToolConnection server(filesystem_server(folder.path()));
-    const Status started = server.start(kStartLimit, nullptr);
+    const Status started = server.start(kEverythingStartLimit, nullptr);
     ASSERT_TRUE(started.ok()) << started.error();
-    const auto tools = server.list_tools(kCallLimit, nullptr);
+    const auto tools = server.list_tools(kEverythingCallLimit, nullptr);
     ASSERT_TRUE(tools.ok()) << tools.error();
     EXPECT_TRUE(std::any_of(tools->begin(), tools->end(), [](const ToolInfo& tool) { return tool.name == "read_text_file"; }));
 
-    const auto read = server.call_tool("read_text_file", JsonValue::object({{"path", folder / "todo.md"}}), kCallLimit, nullptr);
+    const auto read = server.call_tool("read_text_file", JsonValue::object({{"path", folder / "todo.md"}}), kEverythingCallLimit, nullptr);
     ASSERT_TRUE(read.ok()) << read.error();
     EXPECT_FALSE(read->is_error);
     EXPECT_EQ(read->text, "- buy milk\n- call Sam\n");
 
-    const auto outside = server.call_tool("read_text_file", JsonValue::object({{"path", "/etc/hostname"}}), kCallLimit, nullptr);
+    const auto outside = server.call_tool("read_text_file", JsonValue::object({{"path", "/etc/hostname"}}), kEverythingCallLimit, nullptr);
     ASSERT_TRUE(outside.ok()) << outside.error();
     EXPECT_TRUE(outside->is_error) << outside->text;
     // The server says on its error output which folders it may use.

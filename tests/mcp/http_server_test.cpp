@@ -11,15 +11,15 @@ namespace {
 using namespace std::chrono_literals;
 using namespace testing;
 
-std::string json_answer(const std::string& body, const std::string& extra_headers = "") {
+std::string mcp_json_answer(const std::string& body, const std::string& extra_headers = "") {
     return "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n" + extra_headers +
            "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
 }
 
-const std::string kInitialized = R"({"jsonrpc":"2.0","id":1,"result":{"protocolVersion":"2025-06-18","capabilities":{"tools":{}},"serverInfo":{"name":"json","version":"1"}}})";
-const std::string kAccepted = "HTTP/1.1 202 Accepted\r\nContent-Length: 0\r\n\r\n";
+const std::string kMcpInitialized = R"({"jsonrpc":"2.0","id":1,"result":{"protocolVersion":"2025-06-18","capabilities":{"tools":{}},"serverInfo":{"name":"json","version":"1"}}})";
+const std::string kMcpAccepted = "HTTP/1.1 202 Accepted\r\nContent-Length: 0\r\n\r\n";
 
-ToolServer server_at(const ScriptServer& script) {
+ToolServer mcp_server_at(const ScriptServer& script) {
     ToolServer server;
     server.id = "json";
     server.name = "JSON server";
@@ -30,15 +30,15 @@ ToolServer server_at(const ScriptServer& script) {
 
 TEST(McpHttpServer, AnswersInPlainJsonAndTheSessionTravelsAlong) {
     ScriptServer script(std::vector<ServerScript>{
-        {read_request(), send(json_answer(kInitialized, "Mcp-Session-Id: s-42\r\n"))},
-        {read_request(), send(kAccepted)},
+        {read_request(), send(mcp_json_answer(kMcpInitialized, "Mcp-Session-Id: s-42\r\n"))},
+        {read_request(), send(kMcpAccepted)},
         {read_request(),
-         send(json_answer(R"({"jsonrpc":"2.0","id":2,"result":{"tools":[{"name":"echo","inputSchema":{"type":"object"}}]}})"))},
+         send(mcp_json_answer(R"({"jsonrpc":"2.0","id":2,"result":{"tools":[{"name":"echo","inputSchema":{"type":"object"}}]}})"))},
         {read_request(),
-         send(json_answer(R"({"jsonrpc":"2.0","id":3,"result":{"content":[{"type":"text","text":"Echo: hi"}]}})"))},
+         send(mcp_json_answer(R"({"jsonrpc":"2.0","id":3,"result":{"content":[{"type":"text","text":"Echo: hi"}]}})"))},
         {read_request(), send("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n")},
     });
-    ToolConnection server(server_at(script));
+    ToolConnection server(mcp_server_at(script));
     const Status started = server.start(5s, nullptr);
     ASSERT_TRUE(started.ok()) << started.error();
     const auto tools = server.list_tools(5s, nullptr);
@@ -84,9 +84,9 @@ TEST(McpHttpServer, FailuresAreSentences) {
          "The server answered HTTP 401: {\"error\":\"bad token given\"}"},
         {"no body", "HTTP/1.1 500 Internal Server Error\r\nContent-Length: 0\r\n\r\n",
          "The server answered HTTP 500 (Internal Server Error)."},
-        {"JSON-RPC error", json_answer(R"({"jsonrpc":"2.0","id":1,"error":{"code":-32600,"message":"Unsupported protocol version"}})"),
+        {"JSON-RPC error", mcp_json_answer(R"({"jsonrpc":"2.0","id":1,"error":{"code":-32600,"message":"Unsupported protocol version"}})"),
          "Unsupported protocol version."},
-        {"not JSON", json_answer("<html>hello</html>"),
+        {"not JSON", mcp_json_answer("<html>hello</html>"),
          "The server's answer is not the JSON-RPC answer that was asked for: <html>hello</html>"},
         {"stream without the answer",
          "HTTP/1.1 200 OK\r\nContent-Type: text/event-stream\r\n\r\n"
@@ -95,7 +95,7 @@ TEST(McpHttpServer, FailuresAreSentences) {
     };
     for (const Case& c : cases) {
         ScriptServer script(ServerScript{read_request(), send(c.answer)});
-        ToolConnection server(server_at(script));
+        ToolConnection server(mcp_server_at(script));
         const Status started = server.start(5s, nullptr);
         ASSERT_FALSE(started.ok()) << c.name;
         EXPECT_EQ(started.error(), c.message) << c.name;
@@ -109,7 +109,7 @@ TEST(McpHttpServer, FailuresAreSentences) {
 
 TEST(McpHttpServer, AServerThatHoldsTheAnswerIsLeftAtTheTimeLimit) {
     ScriptServer script(ServerScript{read_request(), hold_open()});
-    ToolConnection server(server_at(script));
+    ToolConnection server(mcp_server_at(script));
     const auto before = std::chrono::steady_clock::now();
     EXPECT_EQ(server.start(400ms, nullptr).error(), "The server did not answer within 0.4 s.");
     EXPECT_LT(std::chrono::steady_clock::now() - before, 2s);

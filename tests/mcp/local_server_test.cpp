@@ -2,7 +2,10 @@
 // and small shell commands: starting, failing, paging, ending and being ended.
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
+#include <thread>
 
 #include "mcp/mcp_test_support.h"
 #include "mcp/tool_connection.h"
@@ -13,7 +16,7 @@ namespace {
 
 using namespace testing;
 
-ToolServer shell_server(const std::string& script) {
+ToolServer mcp_shell_server(const std::string& script) {
     ToolServer server;
     server.id = "shell";
     server.name = "Shell";
@@ -21,13 +24,13 @@ ToolServer shell_server(const std::string& script) {
     return server;
 }
 
-Result<std::string> echo_through(ToolConnection& server) {
+Result<std::string> mcp_echo_through(ToolConnection& server) {
     auto said = server.call_tool("echo", JsonValue::object({{"message", "hi"}}), 10s, nullptr);
     if (!said) return said.failure();
     return said->text;
 }
 
-ToolServer command_server(std::vector<std::string> command) {
+ToolServer mcp_command_server(std::vector<std::string> command) {
     ToolServer server = fake_server();
     server.command = std::move(command);
     return server;
@@ -42,15 +45,15 @@ TEST(McpLocalServer, StartFailuresAreSentences) {
     TempFolder folder;
     write_file(folder / "notes.txt", "not a program", 0644);
     const std::vector<Case> cases = {
-        {"empty command", command_server({}), "The tool server Fake has no command to run."},
-        {"no program on PATH", command_server({"kelvo-no-such-program"}),
+        {"empty command", mcp_command_server({}), "The tool server Fake has no command to run."},
+        {"no program on PATH", mcp_command_server({"kelvo-no-such-program"}),
          "Could not start kelvo-no-such-program: no such program."},
-        {"a path to nothing", command_server({"/nonexistent/server"}), "Could not start /nonexistent/server: no such program."},
-        {"not a program", command_server({folder / "notes.txt"}),
+        {"a path to nothing", mcp_command_server({"/nonexistent/server"}), "Could not start /nonexistent/server: no such program."},
+        {"not a program", mcp_command_server({folder / "notes.txt"}),
          "Could not start " + (folder / "notes.txt") + ": permission denied."},
         {"exits at once", fake_server({"--exit-at-once", "3", "config error: no API token"}),
          "The server ended with status 3 before it was ready: config error: no API token"},
-        {"killed at once", shell_server("echo 'about to crash' >&2; kill -SEGV $$"),
+        {"killed at once", mcp_shell_server("echo 'about to crash' >&2; kill -SEGV $$"),
          "The server was stopped by signal 11 (Segmentation fault) before it was ready: about to crash"},
     };
     for (const Case& c : cases) {
@@ -66,7 +69,7 @@ TEST(McpLocalServer, TheErrorTailKeepsWhatTheServerSaid) {
     ASSERT_FALSE(server.start(10s, nullptr).ok());
     EXPECT_EQ(server.error_lines(), (std::vector<std::string>{"Error: cannot open /data"}));
 
-    ToolConnection chatty(shell_server("for i in $(seq 1 250); do echo \"line $i\" >&2; done; exit 2"));
+    ToolConnection chatty(mcp_shell_server("for i in $(seq 1 250); do echo \"line $i\" >&2; done; exit 2"));
     const Status started = chatty.start(10s, nullptr);
     EXPECT_EQ(started.error(), "The server ended with status 2 before it was ready: line 250");
     const std::vector<std::string> lines = chatty.error_lines();
@@ -83,12 +86,12 @@ TEST(McpLocalServer, TextThatIsNotJsonIsKeptAndNamed) {
     const std::vector<std::string> lines = greeting.error_lines();
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.front(), "stdout: Welcome to the fake server!");
-    const auto said = echo_through(greeting);
+    const auto said = mcp_echo_through(greeting);
     ASSERT_TRUE(said.ok()) << said.error();
     EXPECT_EQ(*said, "Echo: hi");
 
     // One that prints text and never answers: the time limit's message names the text.
-    ToolConnection silent(shell_server("echo 'Listening on port 8080'; exec sleep 30"));
+    ToolConnection silent(mcp_shell_server("echo 'Listening on port 8080'; exec sleep 30"));
     const auto before = std::chrono::steady_clock::now();
     const Status timed_out = silent.start(500ms, nullptr);
     EXPECT_EQ(timed_out.error(),
@@ -173,7 +176,7 @@ TEST(McpLocalServer, StoppingEndsTheServerAndWhatItStarted) {
     EXPECT_LT(std::chrono::steady_clock::now() - before, 1500ms);
     EXPECT_TRUE(process_gone(pid));
     EXPECT_TRUE(process_gone_within(child, 2s));
-    EXPECT_EQ(echo_through(server).error(), "The tool server was stopped.");
+    EXPECT_EQ(mcp_echo_through(server).error(), "The tool server was stopped.");
 }
 
 TEST(McpLocalServer, AServerThatIgnoresSigtermIsKilledAfterTwoSeconds) {
@@ -206,7 +209,7 @@ TEST(McpLocalServer, AnEndOfItsOwnIsReportedWithTheLastErrorLine) {
         ASSERT_TRUE(told.wait_for(lock, 10s, [&] { return !reports.empty(); }));
     }
     EXPECT_EQ(reports, (std::vector<std::string>{"The server ended with status 4: fatal: lost the database"}));
-    EXPECT_EQ(echo_through(server).error(), "The server ended with status 4: fatal: lost the database");
+    EXPECT_EQ(mcp_echo_through(server).error(), "The server ended with status 4: fatal: lost the database");
     server.stop();
     EXPECT_EQ(reports.size(), 1u);
 }

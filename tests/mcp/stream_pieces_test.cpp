@@ -8,7 +8,7 @@
 namespace kelvo {
 namespace {
 
-std::vector<std::string> split_lines(const std::vector<std::string>& pieces, std::size_t limit) {
+std::vector<std::string> mcp_split_lines(const std::vector<std::string>& pieces, std::size_t limit) {
     LineSplitter splitter(limit);
     std::vector<std::string> lines;
     const auto take = [&](std::string_view line, bool too_long) {
@@ -20,11 +20,11 @@ std::vector<std::string> split_lines(const std::vector<std::string>& pieces, std
 }
 
 TEST(McpStreamPieces, LinesAcrossReadsAndOverTheLimit) {
-    EXPECT_EQ(split_lines({"{\"a\":", "1}\n{\"b\"", ":2}\n", "\n"}, 100),
+    EXPECT_EQ(mcp_split_lines({"{\"a\":", "1}\n{\"b\"", ":2}\n", "\n"}, 100),
               (std::vector<std::string>{"{\"a\":1}", "{\"b\":2}", ""}));
-    EXPECT_EQ(split_lines({"last without a line feed"}, 100), (std::vector<std::string>{"last without a line feed"}));
-    EXPECT_EQ(split_lines({"0123456789", "abc\nok\n"}, 8), (std::vector<std::string>{"LONG:01234567", "ok"}));
-    EXPECT_EQ(split_lines({"12345678\n"}, 8), (std::vector<std::string>{"12345678"}));
+    EXPECT_EQ(mcp_split_lines({"last without a line feed"}, 100), (std::vector<std::string>{"last without a line feed"}));
+    EXPECT_EQ(mcp_split_lines({"0123456789", "abc\nok\n"}, 8), (std::vector<std::string>{"LONG:01234567", "ok"}));
+    EXPECT_EQ(mcp_split_lines({"12345678\n"}, 8), (std::vector<std::string>{"12345678"}));
 }
 
 TEST(McpStreamPieces, EventStreamData) {

@@ -6,14 +6,14 @@
 namespace kelvo {
 namespace {
 
-JsonValue page_of(const std::string& text) {
+JsonValue tool_list_page_of(const std::string& text) {
     JsonParseResult parsed = parse(text);
     EXPECT_TRUE(parsed.ok()) << text;
     return parsed.ok() ? *parsed : JsonValue();
 }
 
 TEST(McpToolList, ReadsToolsAndTheCursor) {
-    const auto page = read_tool_list_page(page_of(R"({
+    const auto page = read_tool_list_page(tool_list_page_of(R"({
         "tools": [
           {"name": "echo", "title": "Echo Tool", "description": "Echoes back the input string",
            "inputSchema": {"type": "object", "properties": {"message": {"type": "string"}}, "required": ["message"]}},
@@ -53,7 +53,7 @@ TEST(McpToolList, LastPagesAndUnreadableOnes) {
         {R"([])", false, 0, false},
     };
     for (const Case& c : cases) {
-        const auto page = read_tool_list_page(page_of(c.result));
+        const auto page = read_tool_list_page(tool_list_page_of(c.result));
         ASSERT_EQ(page.ok(), c.readable) << c.result;
         if (!page.ok()) {
             EXPECT_EQ(page.error(), "The server's list of tools is not readable.");

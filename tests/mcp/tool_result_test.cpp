@@ -6,13 +6,13 @@
 namespace kelvo {
 namespace {
 
-JsonValue result_of(const std::string& text) {
+JsonValue tool_result_of(const std::string& text) {
     JsonParseResult parsed = parse(text);
     EXPECT_TRUE(parsed.ok()) << text;
     return parsed.ok() ? *parsed : JsonValue();
 }
 
-JsonValue part_with_data(const std::string& type, const std::string& mime, std::size_t base64_length) {
+JsonValue tool_part_with_data(const std::string& type, const std::string& mime, std::size_t base64_length) {
     return JsonValue::object({{"type", type}, {"data", std::string(base64_length, 'A')}, {"mimeType", mime}});
 }
 
@@ -42,18 +42,18 @@ TEST(McpToolResult, ReadsEveryKindOfPart) {
         {R"({})", "", false},
     };
     for (const Case& c : cases) {
-        const auto read = read_tool_result(result_of(c.result));
+        const auto read = read_tool_result(tool_result_of(c.result));
         ASSERT_TRUE(read.ok()) << c.result;
         EXPECT_EQ(read->text, c.text) << c.result;
         EXPECT_EQ(read->is_error, c.is_error) << c.result;
     }
-    EXPECT_FALSE(read_tool_result(result_of("[]")).ok());
+    EXPECT_FALSE(read_tool_result(tool_result_of("[]")).ok());
 }
 
 TEST(McpToolResult, PicturesAndSoundsAreOneLineWithTheirSize) {
-    EXPECT_EQ(describe_content_part(part_with_data("image", "image/png", 16384)), "[image/png, 12 KB]");
-    EXPECT_EQ(describe_content_part(part_with_data("audio", "audio/wav", 4096)), "[audio/wav, 3 KB]");
-    EXPECT_EQ(describe_content_part(part_with_data("image", "image/jpeg", 4 * 1024 * 1024)), "[image/jpeg, 3.0 MB]");
+    EXPECT_EQ(describe_content_part(tool_part_with_data("image", "image/png", 16384)), "[image/png, 12 KB]");
+    EXPECT_EQ(describe_content_part(tool_part_with_data("audio", "audio/wav", 4096)), "[audio/wav, 3 KB]");
+    EXPECT_EQ(describe_content_part(tool_part_with_data("image", "image/jpeg", 4 * 1024 * 1024)), "[image/jpeg, 3.0 MB]");
     EXPECT_EQ(describe_content_part(JsonValue::object({{"type", "image"}})), "[image]");
     EXPECT_EQ(base64_size_text("AA=="), "1 byte");
     EXPECT_EQ(base64_size_text("AAA="), "2 bytes");
