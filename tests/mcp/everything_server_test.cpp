@@ -68,7 +68,7 @@ TEST_P(EverythingServer, ListsItsToolsAndRunsThem) {
     ASSERT_NE(server, nullptr);
     const auto tools = server->list_tools(kEverythingCallLimit, nullptr);
     ASSERT_TRUE(tools.ok()) << tools.error();
-    EXPECT_GE(tools->size(), 10u);
+    EXPECT_EQ(tools->size(), 13u);  // the version pinned in tests/mcp_servers offers 13
     const auto echo = std::find_if(tools->begin(), tools->end(), [](const ToolInfo& tool) { return tool.name == "echo"; });
     ASSERT_NE(echo, tools->end());
     EXPECT_EQ(echo->description, "Echoes back the input string");
