@@ -15,8 +15,8 @@ namespace {
 const std::map<std::string, int> kLayer = {
     {"text", 0},   {"sys", 0},      {"json", 1},   {"date", 1},     {"keys", 2},   {"ui", 2},
     {"store", 3},  {"edit", 3},     {"table", 3},  {"http", 4},     {"exchange", 4}, {"summary", 4},
-    {"form", 4},   {"term", 4},     {"backend", 5}, {"mcp", 5}, {"jobs", 6},    {"app", 7},    {"screens", 8},
-    {"cli", 9},    {"session", 10},
+    {"form", 4},   {"term", 4},     {"backend", 5}, {"mcp", 5},     {"jobs", 6},   {"app", 7},
+    {"screens", 8}, {"cli", 9},     {"session", 10},
 };
 
 struct Include {

@@ -1,5 +1,6 @@
 #include "mcp/json_rpc.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kelvo {
@@ -59,7 +60,7 @@ RpcMessage read_rpc_message(std::string_view text) {
     if (error != nullptr) {
         RpcError failure;
         if (const JsonValue* code = get(*error, "code"); code != nullptr && code->is_number()) {
-            failure.code = static_cast<int>(code->as_number());
+            failure.code = static_cast<int>(std::clamp(code->as_number(), -2147483648.0, 2147483647.0));
         }
         if (const JsonValue* words = get(*error, "message"); words != nullptr && words->is_string()) {
             failure.message = words->as_string();
