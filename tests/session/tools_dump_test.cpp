@@ -13,7 +13,6 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
-#include <sstream>
 #include <thread>
 
 #include "mcp/mcp_test_support.h"
@@ -243,22 +242,26 @@ TEST(ToolsDump, ACallAskedAboutRunsOnTheToolServerAndItsResultGoesBack) {
     }
 }
 
-TEST(ToolsDump, TheQuestionShowsTheArgumentsAndAlwaysAddsTheToolToTheAllowList) {
+TEST(ToolsDump, TheQuestionShowsTheArgumentsAndAlwaysStopsAskingForThatTool) {
     ASSERT_TOOL_SERVERS_INSTALLED();
-    ToolModelServer model(ModelScript::CallOnceStreamed);
+    {
+        ToolModelServer model(ModelScript::CallOnceStreamed);
+        ToolHome prepared;
+        prepare_tool_home(prepared, model.url(), false, everything_entry(""));
+        const testing::ProgramRun asked = run_tool_chat(prepared, "");
+        ASSERT_EQ(asked.status, 0) << asked.err;
+        testing::expect_texts(asked.out, {"Run a tool?", "Tool: echo", "Server: Everything", "\"message\": \"hi\"",
+                                          "y run  a always  n refuse"});
+        EXPECT_EQ(model.chats().size(), 1u);
+    }
+    // Answered a once, the same tool runs without asking for the other rounds.
+    ToolModelServer model(ModelScript::CallForever);
     ToolHome prepared;
     prepare_tool_home(prepared, model.url(), false, everything_entry(""));
-    const testing::ProgramRun asked = run_tool_chat(prepared, "");
-    ASSERT_EQ(asked.status, 0) << asked.err;
-    testing::expect_texts(asked.out, {"Run a tool?", "Tool: echo", "Server: Everything", "\"message\": \"hi\"",
-                                      "y run", "a always", "n refuse", "waiting for your answer"});
-
     const testing::ProgramRun always = run_tool_chat(prepared, "a wait");
     ASSERT_EQ(always.status, 0) << always.err;
-    testing::expect_texts(always.out, {"Echo: hi", "The tool said so."});
-    std::stringstream data;
-    data << std::ifstream(prepared.data_file).rdbuf();
-    EXPECT_NE(data.str().find("\"allow\": [\n        \"echo\"\n      ]"), std::string::npos) << data.str();
+    testing::expect_texts(always.out, {"Echo: again", "10 rounds in a row"}, {"Run a tool?"});
+    EXPECT_EQ(model.chats().size(), 11u);
 }
 
 TEST(ToolsDump, RoundsStopAtTenAndRefusalsAndBrokenServersAreToldPlainly) {
@@ -270,7 +273,8 @@ TEST(ToolsDump, RoundsStopAtTenAndRefusalsAndBrokenServersAreToldPlainly) {
         const testing::ProgramRun run = run_tool_chat(prepared, "wait");
         ASSERT_EQ(run.status, 0) << run.err;
         testing::expect_texts(run.out, {"The model asked for tools 10 rounds in a row, so Kelvo stopped there."});
-        EXPECT_EQ(model.chats().size(), 10u);
+        // The user's message and ten rounds of results.
+        EXPECT_EQ(model.chats().size(), 11u);
     }
     {
         ToolModelServer model(ModelScript::RefuseTools);
@@ -295,12 +299,13 @@ TEST(ToolsDump, RoundsStopAtTenAndRefusalsAndBrokenServersAreToldPlainly) {
         ToolHome prepared;
         prepare_tool_home(prepared, model.url(), false,
                           R"({"id": "gone", "name": "Gone", "command": ["no-such-tool-server-program"]})");
-        const testing::ProgramRun run = run_tool_chat(prepared, "wait 7");
+        const testing::ProgramRun run = run_tool_chat(prepared, "wait Esc 7");
         ASSERT_EQ(run.status, 0) << run.err;
-        testing::expect_texts(run.out, {"failed: Could not start", "There is no tool named everything__echo"});
-        // The chat was still sent, without tools; the call the model made anyway was answered.
-        ASSERT_FALSE(model.chats().empty());
-        EXPECT_EQ(model.chats()[0].find("\"tools\""), std::string::npos);
+        testing::expect_texts(run.out, {"failed: Could not start no-such-tool-server-program: no such program."});
+        // The chat was still sent, without tools, and calls of a reply to it are not read.
+        const std::vector<std::string> chats = model.chats();
+        ASSERT_EQ(chats.size(), 1u);
+        EXPECT_EQ(chats[0].find("\"tools\""), std::string::npos);
     }
 }
 

@@ -17,8 +17,11 @@ const std::vector<OverlayKeyRow>& tool_question_keys() {
              [](App& app, const KeyEvent&) { answer_tool_question(app, ToolAnswer::Decline); }, "n  Esc",
              "Do not run it; the model is told that you declined.", {3, "n", "refuse"}},
         };
-        const std::vector<OverlayKeyRow>& scroll = text_scroll_keys();
-        rows.insert(rows.end(), scroll.begin(), scroll.end());
+        // The question's own answers are its hints; scrolling is in its help.
+        for (OverlayKeyRow row : text_scroll_keys()) {
+            row.hint = {};
+            rows.push_back(std::move(row));
+        }
         return rows;
     }();
     return rows;
