@@ -27,12 +27,16 @@ constexpr std::string_view kPageHead =
     ".msg header b{color:var(--fg)}\n"
     ".text{white-space:pre-wrap;overflow-wrap:anywhere}\n"
     "pre{background:var(--code);padding:.7rem .9rem;border-radius:6px;overflow-x:auto;font-size:.88rem}\n"
-    "</style></head><body>\n"
+    "%TOOLS%</style></head><body>\n"
     "<h1>%TITLE%</h1><div class=\"sub\">Exported %DATE%</div>\n";
+
+// The look of tool call lines, in the style sheet of pages that have some.
+constexpr std::string_view kToolCallStyle =
+    ".tool{color:var(--muted);font-size:.9rem;white-space:pre-wrap;overflow-wrap:anywhere;margin:.3rem 0}\n";
 
 constexpr std::string_view kFence = "```";
 
-std::string page_head(std::string_view title, std::string_view date) {
+std::string page_head(std::string_view title, std::string_view date, bool tool_calls) {
     const std::string escaped_title = html_escape(title);
     const std::string escaped_date = html_escape(date);
     std::string head;
@@ -43,6 +47,9 @@ std::string page_head(std::string_view title, std::string_view date) {
         } else if (kPageHead.substr(pos).starts_with("%DATE%")) {
             head += escaped_date;
             pos += 6;
+        } else if (kPageHead.substr(pos).starts_with("%TOOLS%")) {
+            if (tool_calls) head += kToolCallStyle;
+            pos += 7;
         } else {
             head += kPageHead[pos++];
         }
@@ -89,16 +96,27 @@ void append_content_split_at_backticks(std::string& page, std::string_view conte
     }
 }
 
+bool html_has_tool_calls(const Chat& chat) {
+    for (const Message& message : chat.messages) {
+        if (message.role == Role::Assistant && !message.tool_calls.empty()) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
-std::string html_export(const Chat& chat, std::string_view date) {
-    std::string page = page_head(chat.title, date);
-    for (const Message& message : chat.messages) {
+std::string html_export(const Chat& chat, std::string_view date, const std::vector<ToolServer>& tool_servers) {
+    std::string page = page_head(chat.title, date, html_has_tool_calls(chat));
+    for (std::size_t i = 0; i < chat.messages.size(); ++i) {
+        const Message& message = chat.messages[i];
         if (message.role != Role::User && message.role != Role::Assistant) continue;
         const char* kind = message.role == Role::User ? "user" : "assistant";
         page += std::string("<section class=\"msg ") + kind + "\"><header><b>" +
                 html_escape(export_role_label(message)) + "</b> &middot; " + html_escape(message.time) + "</header>\n";
         append_content_split_at_backticks(page, message.content);
+        for (const std::string& line : exported_tool_calls(chat, i, tool_servers)) {
+            page += "<div class=\"tool\">" + html_escape(line) + "</div>\n";
+        }
         page += "</section>\n";
     }
     page += "</body></html>\n";

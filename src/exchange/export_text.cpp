@@ -1,6 +1,7 @@
 #include "exchange/export_text.h"
 
 #include "store/chat_file.h"
+#include "store/tool_call_text.h"
 #include "text/utf8.h"
 
 namespace kelvo {
@@ -54,30 +55,55 @@ std::string html_escape(std::string_view text) {
     return escaped;
 }
 
-std::string markdown_export(const Chat& chat, std::string_view date) {
+std::vector<std::string> exported_tool_calls(const Chat& chat, std::size_t reply,
+                                             const std::vector<ToolServer>& tool_servers) {
+    std::vector<std::string> lines;
+    const Message& message = chat.messages[reply];
+    if (message.role != Role::Assistant) return lines;
+    for (std::size_t call = 0; call < message.tool_calls.size(); ++call) {
+        const std::optional<std::size_t> result = result_of_call(chat, reply, call);
+        const Message* answer = result ? &chat.messages[*result] : nullptr;
+        // Arguments that are not JSON may hold line breaks; the call stays one line all the same.
+        lines.push_back("\u2699 " + one_line(tool_call_text(message.tool_calls[call], answer, tool_servers, true)));
+    }
+    return lines;
+}
+
+std::string markdown_export(const Chat& chat, std::string_view date, const std::vector<ToolServer>& tool_servers) {
     std::string text = "# " + one_line(chat.title) + "\n\nExported " + std::string(date) + " from Kelvo\n\n";
     if (chat.system_prompt) text += "> System prompt: " + one_line(*chat.system_prompt) + "\n\n";
-    for (const Message& message : chat.messages) {
+    for (std::size_t i = 0; i < chat.messages.size(); ++i) {
+        const Message& message = chat.messages[i];
         if (!exported(message)) continue;
-        text += "## " + export_role_label(message) + "\n*" + message.time + "*\n\n" + message.content + "\n\n";
+        text += "## " + export_role_label(message) + "\n*" + message.time + "*\n\n";
+        const std::vector<std::string> calls = exported_tool_calls(chat, i, tool_servers);
+        if (calls.empty() || !message.content.empty()) text += message.content + "\n\n";
+        // A paragraph each, so that a reader does not run them together into one line.
+        for (const std::string& line : calls) text += line + "\n\n";
     }
     return text;
 }
 
-std::string plain_text_export(const Chat& chat, std::string_view date) {
+std::string plain_text_export(const Chat& chat, std::string_view date, const std::vector<ToolServer>& tool_servers) {
     std::string text = one_line(chat.title) + "\nExported " + std::string(date) + "\n" + std::string(kPlainTextRule) + "\n";
-    for (const Message& message : chat.messages) {
+    for (std::size_t i = 0; i < chat.messages.size(); ++i) {
+        const Message& message = chat.messages[i];
         if (!exported(message)) continue;
-        text += "[" + message.time + "] " + export_role_label(message) + "\n" + message.content + "\n" + std::string(kPlainTextRule) + "\n";
+        text += "[" + message.time + "] " + export_role_label(message) + "\n";
+        const std::vector<std::string> calls = exported_tool_calls(chat, i, tool_servers);
+        if (calls.empty() || !message.content.empty()) text += message.content + "\n";
+        for (const std::string& line : calls) text += line + "\n";
+        text += std::string(kPlainTextRule) + "\n";
     }
     return text;
 }
 
-std::string export_text(const Chat& chat, ExportFormat format, std::string_view date) {
+std::string export_text(const Chat& chat, ExportFormat format, std::string_view date,
+                        const std::vector<ToolServer>& tool_servers) {
     switch (format) {
-        case ExportFormat::Markdown: return markdown_export(chat, date);
-        case ExportFormat::Html: return html_export(chat, date);
-        case ExportFormat::PlainText: return plain_text_export(chat, date);
+        case ExportFormat::Markdown: return markdown_export(chat, date, tool_servers);
+        case ExportFormat::Html: return html_export(chat, date, tool_servers);
+        case ExportFormat::PlainText: return plain_text_export(chat, date, tool_servers);
         case ExportFormat::ChatFile: return write_chat(chat);
     }
     return {};

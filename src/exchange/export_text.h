@@ -3,9 +3,11 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "exchange/export_names.h"
 #include "store/chat.h"
+#include "store/tool_server.h"
 
 namespace kelvo {
 
@@ -19,13 +21,24 @@ std::string one_line(std::string_view text);
 // `&`, `<`, `>`, `"` and `'` as entities; everything else unchanged.
 std::string html_escape(std::string_view text);
 
-std::string markdown_export(const Chat& chat, std::string_view date);
-std::string plain_text_export(const Chat& chat, std::string_view date);
+// The lines of the tool calls the reply at `reply` asked for, in order, each "⚙ " and the call
+// as the conversation shows it with what came back: "⚙ Notes read_text_file path: \"todo.md\" → 42 lines".
+// The tool servers give the servers' names; a call of a server not among them shows its offered
+// name. Tool results are exported only this way, in their calls' lines.
+std::vector<std::string> exported_tool_calls(const Chat& chat, std::size_t reply,
+                                             const std::vector<ToolServer>& tool_servers);
+
+// Each layout puts a reply's tool call lines right after its text; a reply without text but with
+// calls has its header and the call lines.
+std::string markdown_export(const Chat& chat, std::string_view date, const std::vector<ToolServer>& tool_servers = {});
+std::string plain_text_export(const Chat& chat, std::string_view date,
+                              const std::vector<ToolServer>& tool_servers = {});
 // The line of sixty hyphens after the head and after each message of a plain-text export.
 inline constexpr std::string_view kPlainTextRule = "------------------------------------------------------------";
-std::string html_export(const Chat& chat, std::string_view date);
+std::string html_export(const Chat& chat, std::string_view date, const std::vector<ToolServer>& tool_servers = {});
 
 // The file's text in the format; the chat file is the chat file itself and has no date.
-std::string export_text(const Chat& chat, ExportFormat format, std::string_view date);
+std::string export_text(const Chat& chat, ExportFormat format, std::string_view date,
+                        const std::vector<ToolServer>& tool_servers = {});
 
 }  // namespace kelvo

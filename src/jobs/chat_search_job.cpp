@@ -65,7 +65,7 @@ bool search_chat_file(const ChatSearchRequest& request, const std::string& id, c
     if (!chat_file_may_match(*bytes, needle)) return true;
     Result<Chat> chat = read_chat(*bytes, ChatReadOptions{id, false, request.now});
     if (!chat) return false;
-    search_chat(*chat, needle, hits);
+    search_chat(*chat, needle, hits, request.tool_servers);
     return true;
 }
 
@@ -92,15 +92,15 @@ void run_chat_search(const ChatSearchRequest& request, const std::function<void(
     for (const Chat& chat : request.open_chats) {
         if (cancelled() || full()) break;
         if (saved_ids.count(chat.id) != 0) continue;
-        search_chat(chat, needle, found.hits);
+        search_chat(chat, needle, found.hits, request.tool_servers);
         reporter.after_chat();
     }
     for (const std::string& id : request.chat_ids) {
         if (cancelled() || full()) break;
         if (const auto open = open_by_id.find(id); open != open_by_id.end()) {
-            search_chat(*open->second, needle, found.hits);
+            search_chat(*open->second, needle, found.hits, request.tool_servers);
         } else if (const Chat* kept = request.store.in_memory(id)) {
-            search_chat(*kept, needle, found.hits);
+            search_chat(*kept, needle, found.hits, request.tool_servers);
         } else if (!search_chat_file(request, id, needle, found.hits)) {
             ++found.unreadable;
         }

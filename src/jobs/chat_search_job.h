@@ -28,6 +28,7 @@ struct ChatSearchRequest {
     std::string now;                    // stands in for a missing creation time
     std::uint64_t search_number = 0;
     std::shared_ptr<std::atomic<bool>> cancelled = std::make_shared<std::atomic<bool>>(false);
+    std::vector<ToolServer> tool_servers;  // name the tools whose results match
 };
 
 // What a search has found since its last report, and how far it has got.

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "store/tool_call_text.h"
 #include "text/lower_case.h"
 #include "text/utf8.h"
 
@@ -100,6 +101,17 @@ std::string trimmed_end(std::string text) {
     return last == std::string::npos ? std::string() : text.substr(0, last + 1);
 }
 
+// "Tool" and the tool as the call's line names it; a result that names no tool is that of its call.
+std::string search_tool_speaker(const Chat& chat, std::size_t message, const std::vector<ToolServer>& tool_servers) {
+    std::string name = chat.messages[message].tool_name;
+    if (name.empty()) {
+        if (const ToolCall* call = call_answered(chat, message)) name = call->name;
+    }
+    if (name.empty()) return "Tool";
+    const ToolLabel label = tool_label(name, tool_servers);
+    return "Tool " + (label.server.empty() ? label.tool : label.server + " " + label.tool);
+}
+
 }  // namespace
 
 SearchNeedle make_search_needle(std::string_view text) {
@@ -159,7 +171,8 @@ MatchSnippet match_snippet(std::string_view text, TextMatch match) {
     return snippet;
 }
 
-std::size_t search_chat(const Chat& chat, const SearchNeedle& needle, std::vector<ChatSearchHit>& hits) {
+std::size_t search_chat(const Chat& chat, const SearchNeedle& needle, std::vector<ChatSearchHit>& hits,
+                        const std::vector<ToolServer>& tool_servers) {
     std::size_t added = 0;
     for (std::size_t i = 0; i < chat.messages.size(); ++i) {
         const Message& message = chat.messages[i];
@@ -173,6 +186,8 @@ std::size_t search_chat(const Chat& chat, const SearchNeedle& needle, std::vecto
         hit.role = message.role;
         if (message.role == Role::User) {
             hit.speaker = "You";
+        } else if (message.role == Role::Tool) {
+            hit.speaker = search_tool_speaker(chat, i, tool_servers);
         } else {
             hit.speaker = message.model && !message.model->empty() ? *message.model : "Assistant";
         }
@@ -181,6 +196,19 @@ std::size_t search_chat(const Chat& chat, const SearchNeedle& needle, std::vecto
         ++added;
     }
     return added;
+}
+
+std::size_t shown_place(const Chat& chat, std::size_t message) {
+    if (message >= chat.messages.size() || chat.messages[message].role != Role::Tool) return message;
+    const ToolCall* call = call_answered(chat, message);
+    if (call == nullptr) return message;
+    for (std::size_t reply = message; reply > 0;) {
+        --reply;
+        for (const ToolCall& asked : chat.messages[reply].tool_calls) {
+            if (&asked == call) return reply;
+        }
+    }
+    return message;
 }
 
 }  // namespace kelvo

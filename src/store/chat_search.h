@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "store/chat.h"
+#include "store/tool_server.h"
 
 namespace kelvo {
 
@@ -54,13 +55,20 @@ struct ChatSearchHit {
     std::string chat_title;
     std::size_t message = 0;  // its place in the chat's messages
     Role role = Role::User;
-    std::string speaker;      // "You", the model that wrote the reply, or "Assistant"
+    // "You", the model that wrote the reply, "Assistant", or for a tool's result "Tool" and the
+    // tool as its call shows it: "Tool Notes read_text_file"
+    std::string speaker;
     std::string time;         // as stored
     MatchSnippet snippet;
 };
 
-// Appends a hit for each user and assistant message of the chat that holds the needle, in the
-// chat's order; returns how many were added.
-std::size_t search_chat(const Chat& chat, const SearchNeedle& needle, std::vector<ChatSearchHit>& hits);
+// Appends a hit for each message of the chat that holds the needle (the user's, replies and tool
+// results), in the chat's order; returns how many were added. The tool servers name the tools.
+std::size_t search_chat(const Chat& chat, const SearchNeedle& needle, std::vector<ChatSearchHit>& hits,
+                        const std::vector<ToolServer>& tool_servers = {});
+
+// Where a found message is shown in its chat: a tool result in its call's line, which is in the
+// reply that asked for it; any other message at its own place.
+std::size_t shown_place(const Chat& chat, std::size_t message);
 
 }  // namespace kelvo

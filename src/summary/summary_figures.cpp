@@ -60,6 +60,11 @@ void count_chat(Counting& counting, const Chat& chat, const std::map<std::string
     counting.models.next_chat();
     for (const Message& message : chat.messages) {
         if (message.role == Role::Other) continue;
+        if (message.role == Role::Tool) {
+            // What a tool gave back is read by the model, so it adds to the size, but nobody said it.
+            f.tokens += rough_tokens(message.content);
+            continue;
+        }
         ++f.messages;
         f.tokens += rough_tokens(message.content);
         f.code_blocks += triple_backtick_pairs(message.content);
@@ -71,6 +76,8 @@ void count_chat(Counting& counting, const Chat& chat, const std::map<std::string
         ++f.replies;
         f.reply_words += word_count(message.content);
         if (message.stopped) ++f.stopped;
+        f.tool_calls += message.tool_calls.size();
+        for (const ToolCall& call : message.tool_calls) f.tokens += rough_tokens(call.arguments);
         counting.servers.add(server_label(message.server, server_names));
         counting.models.add(model_label(message.model));
     }

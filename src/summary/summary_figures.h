@@ -42,6 +42,7 @@ struct SummaryFigures {
     std::uint64_t replies = 0;
     std::uint64_t reply_words = 0;
     std::uint64_t stopped = 0;
+    std::uint64_t tool_calls = 0;  // the tools replies asked to run; their results are no messages
     std::uint64_t code_blocks = 0;
     std::uint64_t tokens = 0;
     // Read from the open tabs, not from the files: filled in by the application.

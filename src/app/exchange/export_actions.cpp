@@ -58,7 +58,7 @@ void export_chat(App& app, std::uint64_t tab_id, ExportFormat format, const std:
         return;
     }
     const std::string target = single_export_path(path, default_export_folder(app), open->chat.title, format);
-    write_export(app, target, export_text(open->chat, format, now(app.run.clock)), false);
+    write_export(app, target, export_text(open->chat, format, now(app.run.clock), app.stored.data.tool_servers), false);
 }
 
 }  // namespace kelvo

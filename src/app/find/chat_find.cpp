@@ -55,7 +55,8 @@ void open_hit(App& app, std::size_t index) {
     if (!open_saved_chat(app, hit.chat_id)) return;
     close_find_results(app);
     OpenChat& open = app.current();
-    open.found = FoundMessage{hit.message, app.find.text};
+    // A tool's result shows in its call's line: the found place is the reply that asked for it.
+    open.found = FoundMessage{shown_place(open.chat, hit.message), app.find.text};
     set_status(app, "Found in \"" + hit.chat_title + "\". End goes back to the newest text.", StatusKind::Notice);
 }
 
@@ -98,7 +99,8 @@ void start_find(App& app, std::string_view text) {
     find.search_number += 1;
     find.cancelled = std::make_shared<std::atomic<bool>>(false);
 
-    ChatSearchRequest request{wanted, {}, {}, app.stored.chats, now(app.run.clock), find.search_number, find.cancelled};
+    ChatSearchRequest request{wanted, {}, {}, app.stored.chats, now(app.run.clock), find.search_number, find.cancelled,
+                              app.stored.data.tool_servers};
     for (const OpenChat& open : app.open.list) {
         if (!open.chat.messages.empty() || open.reply) request.open_chats.push_back(as_searched(open));
     }

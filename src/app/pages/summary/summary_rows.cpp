@@ -72,6 +72,7 @@ std::vector<SummaryRow> summary_rows(const std::optional<SummaryFigures>& figure
     rows.push_back(figure("Yours", with_words(f.yours, f.your_words)));
     rows.push_back(figure("Replies", with_words(f.replies, f.reply_words)));
     if (f.stopped != 0) rows.push_back(figure("Stopped early", group_digits(f.stopped), StyleRole::Warn));
+    if (f.tool_calls != 0) rows.push_back(figure("Tool calls", group_digits(f.tool_calls)));
     rows.push_back(figure("Code blocks", group_digits(f.code_blocks)));
     rows.push_back(figure("Rough size", "about " + group_digits(f.tokens) + " tokens"));
 
