@@ -40,7 +40,7 @@ std::optional<Span> string_at(Scanner& scanner, std::size_t position) {
 }
 
 // Whether the value at position is a list with something in it.
-bool holds_elements(Scanner& scanner, std::size_t position) {
+bool list_has_elements(Scanner& scanner, std::size_t position) {
     if (position == kAbsent || scanner.at(position) != '[') return false;
     scanner.move_to(position);
     bool any = false;
@@ -65,7 +65,7 @@ HolderStrings holder_strings(Scanner& scanner, std::size_t position) {
     strings.content = string_at(scanner, found[0]);
     strings.thinking = string_at(scanner, found[1]);
     if (!strings.thinking) strings.thinking = string_at(scanner, found[2]);
-    strings.tool_calls = holds_elements(scanner, found[3]);
+    strings.tool_calls = list_has_elements(scanner, found[3]);
     return strings;
 }
 
@@ -78,7 +78,7 @@ HolderStrings ollama_message_strings(Scanner& scanner, std::size_t position) {
     find_members(scanner, position, kNames, found);
     strings.content = string_at(scanner, found[0]);
     strings.thinking = string_at(scanner, found[1]);
-    strings.tool_calls = holds_elements(scanner, found[2]);
+    strings.tool_calls = list_has_elements(scanner, found[2]);
     return strings;
 }
 
