@@ -128,10 +128,12 @@ const StreamLineReading& StreamLineReader::read(std::string_view json_text) {
     reading_.thinking.clear();
     reading_.finished = false;
     reading_.done = false;
-    reading_.tool_calls.clear();
+    if (!reading_.tool_calls.empty()) [[unlikely]] forget_tool_calls();
     if (!shape_ || !read_like_shape(json_text)) scan(json_text);
     return reading_;
 }
+
+void StreamLineReader::forget_tool_calls() { reading_.tool_calls.clear(); }
 
 // A line whose bytes outside its string values are those of the last line, and whose string
 // values are proper JSON strings, is JSON of the same build: it says what that line said, with
