@@ -40,7 +40,7 @@ std::optional<Span> string_at(Scanner& scanner, std::size_t position) {
 }
 
 // Whether the value at position is a list with something in it.
-bool holds_elements(Scanner& scanner, std::size_t position) {
+bool list_has_elements(Scanner& scanner, std::size_t position) {
     if (position == kAbsent || scanner.at(position) != '[') return false;
     scanner.move_to(position);
     bool any = false;
@@ -65,7 +65,7 @@ HolderStrings holder_strings(Scanner& scanner, std::size_t position) {
     strings.content = string_at(scanner, found[0]);
     strings.thinking = string_at(scanner, found[1]);
     if (!strings.thinking) strings.thinking = string_at(scanner, found[2]);
-    strings.tool_calls = holds_elements(scanner, found[3]);
+    strings.tool_calls = list_has_elements(scanner, found[3]);
     return strings;
 }
 
@@ -78,7 +78,7 @@ HolderStrings ollama_message_strings(Scanner& scanner, std::size_t position) {
     find_members(scanner, position, kNames, found);
     strings.content = string_at(scanner, found[0]);
     strings.thinking = string_at(scanner, found[1]);
-    strings.tool_calls = holds_elements(scanner, found[2]);
+    strings.tool_calls = list_has_elements(scanner, found[2]);
     return strings;
 }
 
@@ -128,10 +128,12 @@ const StreamLineReading& StreamLineReader::read(std::string_view json_text) {
     reading_.thinking.clear();
     reading_.finished = false;
     reading_.done = false;
-    reading_.tool_calls.clear();
+    if (!reading_.tool_calls.empty()) [[unlikely]] forget_tool_calls();
     if (!shape_ || !read_like_shape(json_text)) scan(json_text);
     return reading_;
 }
+
+void StreamLineReader::forget_tool_calls() { reading_.tool_calls.clear(); }
 
 // A line whose bytes outside its string values are those of the last line, and whose string
 // values are proper JSON strings, is JSON of the same build: it says what that line said, with

@@ -56,6 +56,9 @@ private:
         bool done = false;
     };
 
+    // Lines of text carry no tool calls: clearing those of the line before stays out of read(),
+    // which is then small enough to be inlined where the lines of a stream are taken.
+    [[gnu::noinline]] void forget_tool_calls();
     bool read_like_shape(std::string_view json_text);
     // The spans of the strings read from a line: its text and its thinking.
     struct ReadSpans {
