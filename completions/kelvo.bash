@@ -4,7 +4,7 @@
 
 _kelvo_looks='full teal winter harbor dusk wendle spring autumn ember samhain white green amber
 classic-dark classic-light blue dark light paper'
-_kelvo_pages='chat sessions servers models summary checks settings splash'
+_kelvo_pages='chat sessions servers models summary checks tools settings splash'
 _kelvo_options='-f --file -D --demo -d --dump -s --size -k --keys -p --page -c --colors --look
 -n --no-splash -h --help -V --version -L --licence --license'
 

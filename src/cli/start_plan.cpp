@@ -16,7 +16,8 @@ Result<StartPlan, StartError> plan_start(const StartOptions& options, const Envi
         plan.start_page = parse_start_page(*options.page);
         if (!plan.start_page) {
             return StartError{"unknown page '" + *options.page +
-                                  "' (use chat, sessions, servers, models, summary, checks, settings or splash)",
+                                  "' (use chat, sessions, servers, models, summary, checks, tools, settings or "
+                                  "splash)",
                               true};
         }
     }

@@ -29,7 +29,7 @@ const std::string& help_text() {
         "  -k, --keys KEYS     With -d: press these keys first, for example\n"
         "                      \"2 Down Enter\" or \"a text:hello Enter wait\".\n"
         "  -p, --page PAGE     Open (or print) this page: chat, sessions, servers,\n"
-        "                      models, summary, checks or settings; a page's number key\n"
+        "                      models, summary, checks, tools or settings; a page's number key\n"
         "                      (-p 2) also works, and splash shows the start-up screen.\n"
         "                      Overrides the Start on page setting for this run.\n"
         "  -c, --colors NAME   Color look for this run (not saved): full, teal, winter,\n"

@@ -119,7 +119,7 @@ TEST(BashCompletion, LooksAfterTheColorsOption) {
 TEST(BashCompletion, PagesOptionsAndFiles) {
     if (!testing::find_on_path({"bash"})) GTEST_SKIP() << "bash is not installed";
     const std::set<std::string> pages = bash_completions({"kelvo", "-p", ""});
-    EXPECT_EQ(pages.size(), 8u);
+    EXPECT_EQ(pages.size(), 9u);
     for (const std::string& page : pages) EXPECT_TRUE(parse_start_page(page)) << page;
     EXPECT_EQ(bash_completions({"kelvo", "--page", "se"}), (std::set<std::string>{"sessions", "servers", "settings"}));
 

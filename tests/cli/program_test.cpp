@@ -53,8 +53,9 @@ TEST(Program, UsageErrorsExitTwoWithTheTryLine) {
         {{"--restore-guard", "state", "lock", ""}, "kelvo: --restore-guard: bad process number\n"},
         {{"--restore-guard", "state", "lock", "-1"}, "kelvo: --restore-guard: bad process number\n"},
         {{"--restore-guard", "state", "lock", "4294967296"}, "kelvo: --restore-guard: bad process number\n"},
-        {{"-d", "-p", "7"},
-         "kelvo: unknown page '7' (use chat, sessions, servers, models, summary, checks, settings or splash)\n"},
+        {{"-d", "-p", "8"},
+         "kelvo: unknown page '8' (use chat, sessions, servers, models, summary, checks, tools, settings or "
+         "splash)\n"},
         {{"-s", "100x32"}, "kelvo: -s needs -d\n"},
     };
     for (const Case& c : cases) {
