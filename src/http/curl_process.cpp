@@ -15,6 +15,7 @@
 #include "sys/pipes.h"
 #include "text/utf8.h"
 #include "sys/child_signals.h"
+#include "sys/sigpipe_held.h"
 
 extern char** environ;
 
@@ -26,33 +27,18 @@ void close_fd(int& fd) {
     fd = -1;
 }
 
-// Writes to a pipe whose reader may be gone: SIGPIPE is held back for this thread and a pending
-// one raised by the write is taken away again, so the program never sees it.
+// Writes to a pipe whose reader may be gone, without the program seeing SIGPIPE.
 void write_without_sigpipe(int fd, std::string_view text) {
-    sigset_t pipe_signal;
-    sigemptyset(&pipe_signal);
-    sigaddset(&pipe_signal, SIGPIPE);
-    sigset_t old_mask;
-    ::pthread_sigmask(SIG_BLOCK, &pipe_signal, &old_mask);
-    sigset_t pending;
-    sigpending(&pending);
-    const bool was_pending = sigismember(&pending, SIGPIPE) == 1;
-    bool broken = false;
+    SigpipeHeld held;
     while (!text.empty()) {
         const ssize_t written = ::write(fd, text.data(), text.size());
         if (written < 0) {
             if (errno == EINTR) continue;
-            broken = errno == EPIPE;
+            if (errno == EPIPE) held.broken_pipe();
             break;
         }
         text.remove_prefix(static_cast<std::size_t>(written));
     }
-    if (broken && !was_pending) {
-        const timespec no_wait{0, 0};
-        while (::sigtimedwait(&pipe_signal, nullptr, &no_wait) < 0 && errno == EINTR) {
-        }
-    }
-    ::pthread_sigmask(SIG_SETMASK, &old_mask, nullptr);
 }
 
 void read_error_output(std::shared_ptr<CurlProcess> process, int fd) {

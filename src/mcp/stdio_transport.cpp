@@ -25,6 +25,7 @@
 #include "sys/child_signals.h"
 #include "sys/pipes.h"
 #include "sys/search_path.h"
+#include "sys/sigpipe_held.h"
 #include "text/error_text.h"
 #include "text/utf8.h"
 
@@ -100,16 +101,8 @@ StdioWrite stdio_write_line(StdioState& state, std::string_view text, SteadyDead
     line += '\n';
     std::string_view left = line;
 
-    sigset_t pipe_signal;
-    sigemptyset(&pipe_signal);
-    sigaddset(&pipe_signal, SIGPIPE);
-    sigset_t old_mask;
-    ::pthread_sigmask(SIG_BLOCK, &pipe_signal, &old_mask);
-    sigset_t pending;
-    sigpending(&pending);
-    const bool was_pending = sigismember(&pending, SIGPIPE) == 1;
+    SigpipeHeld held;
     StdioWrite outcome = StdioWrite::Written;
-    bool broken_pipe = false;
     while (!left.empty()) {
         const ssize_t written = ::write(state.input_fd, left.data(), left.size());
         if (written > 0) {
@@ -128,16 +121,10 @@ StdioWrite stdio_write_line(StdioState& state, std::string_view text, SteadyDead
             ::poll(&writable, 1, static_cast<int>(std::min<long long>(wait + 1, 1000)));
             continue;
         }
-        broken_pipe = written < 0 && errno == EPIPE;
+        if (written < 0 && errno == EPIPE) held.broken_pipe();
         outcome = StdioWrite::Broken;
         break;
     }
-    if (broken_pipe && !was_pending) {
-        const timespec no_wait{0, 0};
-        while (::sigtimedwait(&pipe_signal, nullptr, &no_wait) < 0 && errno == EINTR) {
-        }
-    }
-    ::pthread_sigmask(SIG_SETMASK, &old_mask, nullptr);
     return outcome;
 }
 

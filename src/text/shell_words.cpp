@@ -1,5 +1,7 @@
 #include "text/shell_words.h"
 
+#include "text/shell_quote.h"
+
 #include <utility>
 
 namespace kelvo {
@@ -93,15 +95,7 @@ std::string join_shell_words(const std::vector<std::string>& words) {
             line += word;
             continue;
         }
-        line += '\'';
-        for (const char c : word) {
-            if (c == '\'') {
-                line += "'\\''";
-            } else {
-                line += c;
-            }
-        }
-        line += '\'';
+        line += shell_quote(word);
     }
     return line;
 }

@@ -22,7 +22,7 @@ constexpr std::array<PageNames, kPageCount> kPageNames{{
     {'4', "models", "model"},
     {'5', "summary", "sum"},
     {'6', "checks", "chk"},
-    {'7', "tools", "tool"},
+    {'7', "tools", "mcp"},
     {'0', "settings", "cfg"},
 }};
 

@@ -23,9 +23,10 @@ TEST(GlobalKeys, PageKeysAndTheCycle) {
     };
     const std::vector<Case> cases = {
         {"2", Page::Sessions}, {"3", Page::Servers},  {"4", Page::Models},    {"5", Page::Summary},
-        {"6", Page::Checks},   {"0", Page::Settings}, {"0 ]", Page::Chat},    {"1 [", Page::Settings},
+        {"6", Page::Checks},   {"7", Page::Tools},    {"0", Page::Settings},  {"0 ]", Page::Chat},
+        {"1 [", Page::Settings}, {"0 [", Page::Tools}, {"6 ]", Page::Tools},
         {"1 Tab", Page::Sessions}, {"1 Right", Page::Sessions}, {"1 s-tab", Page::Settings},
-        {"1 Left", Page::Settings}, {"3 7 8 9", Page::Servers},
+        {"1 Left", Page::Settings}, {"3 8 9", Page::Servers},
     };
     for (const Case& c : cases) {
         press(app, c.keys);

@@ -59,8 +59,8 @@ TEST(NormalHeader, PageBarNumberRowAndDateRow) {
     App app = frame_app(fixture);
     const DrawnFrame frame = draw_frame(app, 80, 24);
     EXPECT_EQ(frame.layout.mode, FrameMode::Normal);
-    EXPECT_EQ(frame.row(0), " Chat  Sessions  Servers  Models  Summary  Checks  Settings");
-    EXPECT_EQ(frame.row(1), "-1===--2---------3--------4-------5--------6-------0----------------------------");
+    EXPECT_EQ(frame.row(0), " Chat  Sessions  Servers  Models  Summary  Checks  Tools  Settings");
+    EXPECT_EQ(frame.row(1), "-1===--2---------3--------4-------5--------6-------7------0---------------------");
     EXPECT_EQ(frame.row(2), " Wed 21 Oct 2026  10:24 AM  Chats 0  Online 0/2  New 0");
     EXPECT_EQ(frame.screen.at(1, 0).style, role_style(app, StyleRole::Accent));
     EXPECT_EQ(frame.screen.at(7, 0).style, role_style(app, StyleRole::Normal));
@@ -75,7 +75,7 @@ TEST(NormalHeader, UnicodeGlyphsMarkTheCurrentPage) {
     app.stored.screen.sidebar = false;
     const DrawnFrame frame = draw_frame(app, 100, 32);
     EXPECT_EQ(frame.row(1),
-              "─1─────2─────────3━━━━━━──4───────5────────6───────0────────────────────────────────────"
+              "─1─────2─────────3━━━━━━──4───────5────────6───────7──────0─────────────────────────────"
               "────────────");
     EXPECT_EQ(frame.screen.at(17, 0).style, role_style(app, StyleRole::Accent));
     EXPECT_EQ(frame.screen.at(18, 1).style, role_style(app, StyleRole::Accent));
@@ -92,17 +92,17 @@ TEST(NormalHeader, ShortNamesAndTheAlertCounter) {
         std::string row;
     };
     const std::vector<Case> cases = {
-        {60, 0, " Chat  Sessions  Servers  Models  Summary  Checks  Settings"},
-        {59, 0, " Chat  Sess  Serv  Model  Sum  Chk  Cfg"},
-        {72, 1, " Chat  Sessions  Servers  Models  Summary  Checks  Settings  ! 1 alert"},
-        {71, 1, " Chat  Sessions  Servers  Models  Summary  Checks  Settings ! 1 alert"},
-        {70, 1, " Chat  Sess  Serv  Model  Sum  Chk  Cfg                    ! 1 alert"},
-        {72, 2, " Chat  Sessions  Servers  Models  Summary  Checks  Settings ! 2 alerts"},
-        {71, 2, " Chat  Sess  Serv  Model  Sum  Chk  Cfg                    ! 2 alerts"},
-        {52, 2, " Chat  Sess  Serv  Model  Sum  Chk  Cfg ! 2 alerts"},
+        {67, 0, " Chat  Sessions  Servers  Models  Summary  Checks  Tools  Settings"},
+        {66, 0, " Chat  Sess  Serv  Model  Sum  Chk  Mcp  Cfg"},
+        {79, 1, " Chat  Sessions  Servers  Models  Summary  Checks  Tools  Settings  ! 1 alert"},
+        {78, 1, " Chat  Sessions  Servers  Models  Summary  Checks  Tools  Settings ! 1 alert"},
+        {77, 1, " Chat  Sess  Serv  Model  Sum  Chk  Mcp  Cfg                      ! 1 alert"},
+        {79, 2, " Chat  Sessions  Servers  Models  Summary  Checks  Tools  Settings ! 2 alerts"},
+        {78, 2, " Chat  Sess  Serv  Model  Sum  Chk  Mcp  Cfg                      ! 2 alerts"},
+        {57, 2, " Chat  Sess  Serv  Model  Sum  Chk  Mcp  Cfg ! 2 alerts"},
         // Too little room for the long counter beside the short names.
-        {51, 2, " Chat  Sess  Serv  Model  Sum  Chk  Cfg       ! 2"},
-        {50, 12, " Chat  Sess  Serv  Model  Sum  Chk  Cfg     ! 12"},
+        {56, 2, " Chat  Sess  Serv  Model  Sum  Chk  Mcp  Cfg       ! 2"},
+        {56, 12, " Chat  Sess  Serv  Model  Sum  Chk  Mcp  Cfg      ! 12"},
     };
     for (const Case& c : cases) {
         FrameExtras extras;
@@ -163,13 +163,13 @@ TEST(NormalHeader, ChatBulletOnlyWhenAnotherPageIsShown) {
     app.open.list[0].unread = true;
     DrawnFrame frame = draw_frame(app, 80, 24);
     // The bullet takes the first column of the gap after the name.
-    EXPECT_EQ(frame.row(0), " Chat* Sessions  Servers  Models  Summary  Checks  Settings");
+    EXPECT_EQ(frame.row(0), " Chat* Sessions  Servers  Models  Summary  Checks  Tools  Settings");
     EXPECT_EQ(frame.screen.at(5, 0).style, role_style(app, StyleRole::SpeakerWarn));
     EXPECT_EQ(frame.row(2), " Wed 21 Oct 2026  10:24 AM  Chats 0  Online 0/2  New 1");
 
     app.pages.shown = Page::Chat;
     frame = draw_frame(app, 80, 24);
-    EXPECT_EQ(frame.row(0), " Chat  Sessions  Servers  Models  Summary  Checks  Settings");
+    EXPECT_EQ(frame.row(0), " Chat  Sessions  Servers  Models  Summary  Checks  Tools  Settings");
     EXPECT_EQ(frame.row(2), " Wed 21 Oct 2026  10:24 AM  Chats 0  Online 0/2  New 1");
 }
 
@@ -228,8 +228,8 @@ TEST(Sidebar, ShownWhenWideTallAndSwitchedOn) {
         "  4  Models",
         "  5  Summary",
         "  6  Checks",
+        "  7  Tools",
         "  0  Settings",
-        "",
         "",
         "",
         "",
@@ -294,7 +294,7 @@ TEST(Sidebar, NormalHeaderOtherwise) {
         app.stored.screen.sidebar = c.sidebar;
         const DrawnFrame frame = draw_frame(app, c.width, c.height);
         EXPECT_EQ(frame.layout.mode, FrameMode::Normal) << c.width << "x" << c.height;
-        EXPECT_EQ(frame.row(0), " Chat  Sessions  Servers  Models  Summary  Checks  Settings");
+        EXPECT_EQ(frame.row(0), " Chat  Sessions  Servers  Models  Summary  Checks  Tools  Settings");
         EXPECT_EQ(frame.row(3), "");
     }
 }
@@ -329,8 +329,8 @@ TEST(PageFrame, SmallestNormalWindowWhole) {
     extras.description = PageLine{"0 of 2 servers online  -  * marks the server new chats start on", StyleRole::Dim};
     const DrawnFrame frame = draw_frame(app, 50, 12, extras);
     const std::vector<std::string> expected = {
-        " Chat  Sess  Serv  Model  Sum  Chk  Cfg",
-        "-1-----2-----3===--4------5----6----0-------------",
+        " Chat  Sess  Serv  Model  Sum  Chk  Mcp  Cfg",
+        "-1-----2-----3===--4------5----6----7----0--------",
         " Wed 21 Oct  10:24 AM  Chats 0  Online 0/2  New 0",
         "", "", "", "", "", "", "",
         " 0 of 2 servers online  -  * marks the server ne~",

@@ -52,13 +52,13 @@ TEST_F(DumpTest, SizesAndLayouts) {
         {{}, {}, 32, 0, " ◆ Kelvo                  Wed 21 Oct 2026  10:24 AM" + kAlert},
         {{"-s", "49x30"}, {}, 30, 14, "                Window too small"},
         {{"-s", "49x30"}, {}, 30, 16, "            (this window is 49 x 30)"},
-        {{"-s", "50x12"}, {}, 12, 0, " Chat  Sess  Serv  Model  Sum  Chk  Cfg      ! 1"},
+        {{"-s", "50x12"}, {}, 12, 0, " Chat  Sess  Serv  Model  Sum  Chk  Mcp  Cfg ! 1"},
         {{"-s", "80x24"}, {}, 24, 2, " Wed 21 Oct 2026  10:24 AM  Chats 0  Online 0/2  New 0"},
         {{"-s", "100x32"}, {}, 32, 0, " ◆ Kelvo                  Wed 21 Oct 2026  10:24 AM" + kAlert},
         {{"-s", "100x32"}, {{"KELVO_ASCII", "1"}}, 32, 0, " * Kelvo                  Wed 21 Oct 2026  10:24 AM" + kAlert},
         {{"-s", "100x32"}, {{"LANG", "C"}}, 32, 0, " * Kelvo                  Wed 21 Oct 2026  10:24 AM" + kAlert},
-        {{}, {{"COLUMNS", "80"}, {"LINES", "20"}}, 20, 0, " Chat  Sessions  Servers  Models  Summary  Checks  Settings          ! 1 alert"},
-        {{"-s", "80x24"}, {{"COLUMNS", "120"}, {"LINES", "40"}}, 24, 0, " Chat  Sessions  Servers  Models  Summary  Checks  Settings          ! 1 alert"},
+        {{}, {{"COLUMNS", "80"}, {"LINES", "20"}}, 20, 0, " Chat  Sessions  Servers  Models  Summary  Checks  Tools  Settings   ! 1 alert"},
+        {{"-s", "80x24"}, {{"COLUMNS", "120"}, {"LINES", "40"}}, 24, 0, " Chat  Sessions  Servers  Models  Summary  Checks  Tools  Settings   ! 1 alert"},
         {{}, {{"COLUMNS", "120"}}, 32, 0, " ◆ Kelvo                  Wed 21 Oct 2026  10:24 AM" + kAlert},
     };
     for (const Case& c : cases) {

@@ -26,7 +26,7 @@ TEST(InteractiveSession, PagesResizeAndQuitLeaveTheTerminalAsItWas) {
     ASSERT_TRUE(terminal.started());
 
     ASSERT_TRUE(terminal.wait_for("Sessions")) << terminal.screen();
-    EXPECT_NE(terminal.screen().find("Chat  Sessions  Servers  Models  Summary  Checks  Settings"), std::string::npos)
+    EXPECT_NE(terminal.screen().find("Chat  Sessions  Servers  Models  Summary  Checks  Tools  Settings"), std::string::npos)
         << terminal.screen();
 
     terminal.send_keys("3");

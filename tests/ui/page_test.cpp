@@ -16,7 +16,8 @@ TEST(StartPage, NamesNumbersAndShortNames) {
         {" chat ", Page::Chat},     {"0", Page::Settings},      {"cfg", Page::Settings},
         {"model", Page::Models},    {"sum", Page::Summary},     {"chk", Page::Checks},
         {"serv", Page::Servers},    {"splash", std::nullopt},   {"SPLASH", std::nullopt},
-        {"7", std::nullopt, false}, {"", std::nullopt, false},  {"se", std::nullopt, false},
+        {"7", Page::Tools},         {"mcp", Page::Tools},      {"Tools", Page::Tools},
+        {"8", std::nullopt, false}, {"", std::nullopt, false},  {"se", std::nullopt, false},
         {"12", std::nullopt, false},
     };
     for (const Case& c : cases) {

@@ -64,7 +64,7 @@ TEST(SettingsRows, MenusStartOnTheCurrentValue) {
     };
     const std::vector<Case> cases = {
         {SettingsRow::Colors, 15, 9, "Samhain"},   {SettingsRow::Clock, 3, 2, "24-hour"},
-        {SettingsRow::Splash, 3, 0, "Sheep"},      {SettingsRow::StartPage, 7, 5, "Checks"},
+        {SettingsRow::Splash, 3, 0, "Sheep"},      {SettingsRow::StartPage, 8, 5, "Checks"},
         {SettingsRow::Sidebar, 2, 0, "On"},        {SettingsRow::Mouse, 2, 1, "Off"},
         {SettingsRow::ReplyAlert, 3, 0, "Bell and marker"}, {SettingsRow::Stream, 2, 1, "No"},
     };
@@ -95,8 +95,10 @@ TEST(SettingsRows, TakingAnEntryChangesTheSettingOfItsFile) {
     EXPECT_EQ(screen.clock, ClockStyle::H24);
     apply_settings_menu_entry(SettingsRow::Splash, 1, screen, data);
     EXPECT_EQ(screen.splash, SplashStyle::Classic);
-    apply_settings_menu_entry(SettingsRow::StartPage, 6, screen, data);
+    apply_settings_menu_entry(SettingsRow::StartPage, 7, screen, data);
     EXPECT_EQ(screen.start, Page::Settings);
+    apply_settings_menu_entry(SettingsRow::StartPage, 6, screen, data);
+    EXPECT_EQ(screen.start, Page::Tools);
     apply_settings_menu_entry(SettingsRow::Sidebar, 1, screen, data);
     EXPECT_FALSE(screen.sidebar);
     apply_settings_menu_entry(SettingsRow::ReplyAlert, 2, screen, data);
