@@ -99,7 +99,12 @@ std::string find_progress_text(const FindState& find, char32_t ellipsis) {
                " of " + plural(find.chats_total, "chat", "chats") + ".";
     }
     if (find.cut) text += " Only the first " + group_digits(find.hits.size()) + " are shown; try a longer text.";
-    if (find.unreadable > 0) text += " " + plural(find.unreadable, "chat file", "chat files") + " could not be read.";
+    if (find.unreadable > 0) {
+        // Appended piece by piece: GCC 12 warns (wrongly) about " " + a string at -O2.
+        text += ' ';
+        text += plural(find.unreadable, "chat file", "chat files");
+        text += " could not be read.";
+    }
     return text;
 }
 
