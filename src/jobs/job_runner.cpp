@@ -186,7 +186,10 @@ void JobRunner::start_tool_call(std::string server_id, std::string tool, JsonVal
     }).detach();
 }
 
-void JobRunner::stop_tool_server(const std::string& server_id) { tool_servers_->stop(server_id); }
+// Ending a server may take its 2 s of grace: never on the main thread.
+void JobRunner::stop_tool_server(const std::string& server_id) {
+    std::thread([pool = tool_servers_, running = RunningJob(running_), server_id]() { pool->stop(server_id); }).detach();
+}
 
 std::vector<std::string> JobRunner::tool_server_errors(const std::string& server_id) const {
     return tool_servers_->error_lines(server_id);
