@@ -6,6 +6,7 @@
 #include "app/pages/checks/checks_keys.h"
 #include "app/code/code_runs.h"
 #include "app/overlays/confirm.h"
+#include "app/tools/tool_rounds.h"
 #include "app/find/chat_find.h"
 #include "app/forms/form_overlay.h"
 #include "app/overlays/menus.h"
@@ -269,6 +270,8 @@ void quit_now(App& app) {
 void handle_key(App& app, const KeyEvent& key) {
     dispatch_key(app, key);
     show_waiting_output(app);
+    // A tool call that waited while another layer was open is asked about once it closed.
+    ask_waiting_tool_calls(app);
 }
 
 namespace {

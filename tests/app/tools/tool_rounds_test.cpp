@@ -77,6 +77,25 @@ TEST(ToolRounds, AllowedCallsRunAndOthersAreAskedAboutInTurn) {
     EXPECT_EQ(sent.back().content, "The user declined to run this tool.");
 }
 
+TEST(ToolRounds, AQuestionWaitsForTheLayerOpenBeforeIt) {
+    AppFixture fixture;
+    App app = tools_app(fixture);
+    app.pages.chat.editing = true;
+    handle_key(app, KeyEvent::paste("look it up"));
+    handle_key(app, KeyEvent::named(KeyKind::Enter));
+    app.pages.chat.editing = false;
+    const std::uint64_t job = app.current().reply->job_number;
+    TextViewOverlay other;
+    other.title = "Details";
+    other.lines = {"something else"};
+    app.overlay.layer = other;
+    apply_job_event(app, ReplyDone{job, {{"c1", "files__list", "{}"}}});
+    EXPECT_EQ(app.overlay.as<TextViewOverlay>()->title, "Details");
+    handle_key(app, KeyEvent::named(KeyKind::Esc));
+    ASSERT_NE(app.overlay.as<TextViewOverlay>(), nullptr);
+    EXPECT_EQ(app.overlay.as<TextViewOverlay>()->title, "Run a tool?");
+}
+
 TEST(ToolRounds, StoppingKeepsTheChatSendableAndDropsALateResult) {
     AppFixture fixture;
     App app = tools_app(fixture);
