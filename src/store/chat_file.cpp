@@ -125,7 +125,8 @@ private:
         message.extra = std::move(entry);
         JsonValue& object = message.extra;
         const JsonValue* role = get(object, "role");
-        const std::string_view role_name = role != nullptr && role->is_string() ? role->as_string() : "";
+        const std::string_view role_name =
+            role != nullptr && role->is_string() ? std::string_view(role->as_string()) : std::string_view();
         if (role_name == "user") {
             message.role = Role::User;
         } else if (role_name == "assistant") {
