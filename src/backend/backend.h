@@ -16,6 +16,7 @@
 #include "result.h"
 #include "store/data_file.h"
 #include "store/tool_call.h"
+#include "store/usage.h"
 
 namespace kelvo {
 
@@ -54,8 +55,15 @@ struct ToolOffer {
     JsonValue parameters = JsonValue::object();
 };
 
-// What a reply ended with beside its text: the tools the model asked to run, in order.
+// The tools the model asked to run, in order.
 using ToolCalls = std::vector<ToolCall>;
+
+// What a reply ended with beside its text: the tools the model asked to run, and the server's
+// figures of what it cost, when it sent any.
+struct ReplyEnd {
+    ToolCalls tool_calls;
+    std::optional<Usage> usage;
+};
 
 // Model names sorted by byte order, without repeats.
 using ModelList = std::vector<std::string>;
@@ -95,9 +103,9 @@ public:
     }
 
     // The same, offering tools: the request carries them (none: sent exactly as without), and
-    // the reply's tool calls come back once it ended. A backend that knows no tools sends the
-    // chat without them and returns no calls.
-    virtual Result<ToolCalls, RequestError> send_chat_tools(const Server& server, std::string_view model,
+    // the reply's tool calls and usage figures come back once it ended. A backend that knows no
+    // tools sends the chat without them and returns no calls.
+    virtual Result<ReplyEnd, RequestError> send_chat_tools(const Server& server, std::string_view model,
                                                             const std::vector<ChatMessage>& messages,
                                                             const std::vector<ToolOffer>& tools,
                                                             const RequestOptions& options,
@@ -106,7 +114,7 @@ public:
         (void)tools;
         auto sent = send_chat_thinking(server, model, messages, options, std::move(cancel), on_text, on_thinking);
         if (!sent) return sent.failure();
-        return ToolCalls{};
+        return ReplyEnd{};
     }
 };
 

@@ -22,6 +22,7 @@ struct ReplyOutcome {
     // The tool calls the reply asked for; of a reply stopped through the cancel handle, only
     // those that arrived whole.
     ToolCalls tool_calls = {};
+    std::optional<Usage> usage = {};  // the server's figures, when it sent any
 };
 
 // The whole body as one JSON answer; on_text gets its text once, even when it is empty, and

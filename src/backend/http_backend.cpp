@@ -3,6 +3,7 @@
 #include "backend/chat_reply.h"
 #include "backend/dialect.h"
 #include "backend/model_list.h"
+#include "backend/piece_times.h"
 #include "backend/request_body.h"
 #include "backend/status_check.h"
 #include "backend/tool_refusal.h"
@@ -52,15 +53,21 @@ Result<void, RequestError> HttpBackend::send_chat_thinking(const Server& server,
     return {};
 }
 
-Result<ToolCalls, RequestError> HttpBackend::send_chat_tools(const Server& server, std::string_view model,
+Result<ReplyEnd, RequestError> HttpBackend::send_chat_tools(const Server& server, std::string_view model,
                                                              const std::vector<ChatMessage>& messages,
                                                              const std::vector<ToolOffer>& tools,
                                                              const RequestOptions& options,
                                                              std::shared_ptr<CancelHandle> cancel,
                                                              const OnText& on_text, const OnText& on_thinking) const {
     if (!cancel) cancel = std::make_shared<CancelHandle>();
-    ReplyOutcome outcome = exchange_chat(server, model, messages, tools, options, cancel, on_text, on_thinking);
-    if (outcome.result.ok() || cancel->is_cancelled()) return std::move(outcome.tool_calls);
+    PieceTimes times;
+    const OnText timed_text = times.noting(on_text);
+    const OnText timed_thinking = times.noting(on_thinking);
+    ReplyOutcome outcome =
+        exchange_chat(server, model, messages, tools, options, cancel, timed_text, timed_thinking);
+    if (outcome.result.ok() || cancel->is_cancelled()) {
+        return ReplyEnd{std::move(outcome.tool_calls), times.completed(std::move(outcome.usage))};
+    }
     RequestError failure = outcome.result.failure();
     if (!tools.empty() && refuses_tools(failure)) return RequestError{kModelTakesNoTools, failure.status};
     if (outcome.text_passed) return failure;

@@ -20,7 +20,7 @@ public:
                                                   const OnText& on_text, const OnText& on_thinking) const override;
 
     // A server that refuses the tools with HTTP 400 fails with kModelTakesNoTools (its status kept).
-    Result<ToolCalls, RequestError> send_chat_tools(const Server& server, std::string_view model,
+    Result<ReplyEnd, RequestError> send_chat_tools(const Server& server, std::string_view model,
                                                     const std::vector<ChatMessage>& messages,
                                                     const std::vector<ToolOffer>& tools,
                                                     const RequestOptions& options, std::shared_ptr<CancelHandle> cancel,

@@ -15,6 +15,7 @@
 #include "mcp/tool_list.h"
 #include "mcp/tool_result.h"
 #include "store/tool_call.h"
+#include "store/usage.h"
 #include "summary/summary_figures.h"
 
 namespace kelvo {
@@ -37,10 +38,11 @@ struct ReplyText {
 };
 
 // The reply ended well, or was stopped through its cancel handle; the tools the model asked to
-// run, when it asked.
+// run, when it asked, and what the reply cost, as far as it is known.
 struct ReplyDone {
     std::uint64_t job_number = 0;
     std::vector<ToolCall> tool_calls;
+    std::optional<Usage> usage;
 };
 
 struct ReplyFailed {

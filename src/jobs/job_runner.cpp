@@ -65,21 +65,9 @@ void JobRunner::start_reply(const Server& server, std::string model, std::vector
             const auto on_thinking = [&](std::string_view piece) {
                 if (pending->add_thinking(piece)) events->send(ReplyText{std::string(), job_number, pending});
             };
-            auto sent = tools.empty()
-                            ? backend->send_chat_thinking(server, model, messages, options, cancel, on_text, on_thinking)
-                            : Result<void, RequestError>();
-            ToolCalls calls;
-            if (!tools.empty()) {
-                auto asked = backend->send_chat_tools(server, model, messages, tools, options, cancel, on_text,
-                                                      on_thinking);
-                if (asked) {
-                    calls = std::move(asked.value());
-                } else {
-                    sent = asked.failure();
-                }
-            }
+            auto sent = backend->send_chat_tools(server, model, messages, tools, options, cancel, on_text, on_thinking);
             if (sent) {
-                events->send(ReplyDone{job_number, std::move(calls)});
+                events->send(ReplyDone{job_number, std::move(sent->tool_calls), sent->usage});
             } else {
                 events->send(ReplyFailed{sent.error(), job_number});
             }

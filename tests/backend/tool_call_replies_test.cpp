@@ -35,7 +35,7 @@ ToolRun run_tools(const ScriptServer& server, ApiKind api, bool stream,
         },
         [&](std::string_view piece) { run.pieces.push_back("~" + std::string(piece)); });
     run.outcome = result.ok() ? "ok" : result.failure().message;
-    if (result.ok()) run.calls = *result;
+    if (result.ok()) run.calls = result->tool_calls;
     return run;
 }
 
@@ -268,7 +268,7 @@ TEST(ToolCallReplies, TheDemoServerAnswersWithoutCalls) {
     const auto result = demo.send_chat_tools(server, kDemoModel, {{"user", "hello"}}, kOffered, RequestOptions{},
                                              nullptr, [&](std::string_view piece) { text += piece; }, ignore_pieces());
     ASSERT_TRUE(result.ok()) << result.error();
-    EXPECT_TRUE(result->empty());
+    EXPECT_TRUE(result->tool_calls.empty());
     EXPECT_NE(text.find("you said \"hello\""), std::string::npos) << text;
 }
 

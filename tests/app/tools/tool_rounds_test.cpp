@@ -44,7 +44,7 @@ void reply_with_calls(App& app, const std::vector<ToolCall>& calls) {
     ASSERT_EQ(sent[0].tools.size(), 2u);
     EXPECT_EQ(sent[0].tools[0].name, "files__read");
     app.outbox.drop<ReplyRequest>();
-    apply_job_event(app, ReplyDone{app.current().reply->job_number, calls});
+    apply_job_event(app, ReplyDone{app.current().reply->job_number, calls, {}});
 }
 
 TEST(ToolRounds, AllowedCallsRunAndOthersAreAskedAboutInTurn) {
@@ -89,7 +89,7 @@ TEST(ToolRounds, AQuestionWaitsForTheLayerOpenBeforeIt) {
     other.title = "Details";
     other.lines = {"something else"};
     app.overlay.layer = other;
-    apply_job_event(app, ReplyDone{job, {{"c1", "files__list", "{}"}}});
+    apply_job_event(app, ReplyDone{job, {{"c1", "files__list", "{}"}}, {}});
     EXPECT_EQ(app.overlay.as<TextViewOverlay>()->title, "Details");
     handle_key(app, KeyEvent::named(KeyKind::Esc));
     ASSERT_NE(app.overlay.as<TextViewOverlay>(), nullptr);

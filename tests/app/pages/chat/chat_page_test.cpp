@@ -105,7 +105,7 @@ TEST(ChatPage, RepliesArriveFinishAndMarkUnreadOutOfSight) {
     apply_job_event(app, ReplyText{"lo\x1b[2J there  ", job});
     apply_job_event(app, ReplyText{"late", job + 100});  // nobody waits for that job
     press(app, "Esc 3");
-    apply_job_event(app, ReplyDone{job, {}});
+    apply_job_event(app, ReplyDone{job, {}, {}});
     const OpenChat& open = app.current();
     ASSERT_EQ(open.chat.messages.size(), 2u);
     EXPECT_EQ(open.chat.messages[1].content, "Hello there");
@@ -141,11 +141,11 @@ TEST(ChatPage, ARegeneratedReplyIsDrawnInPlaceOfTheOldOne) {
     };
     press(app, "i text:hi Enter Esc");
     apply_job_event(app, ReplyText{"first answer", app.current().reply->job_number});
-    apply_job_event(app, ReplyDone{app.current().reply->job_number, {}});
+    apply_job_event(app, ReplyDone{app.current().reply->job_number, {}, {}});
     EXPECT_NE(drawn().find("first answer"), std::string::npos);
     press(app, "r");
     apply_job_event(app, ReplyText{"second answer", app.current().reply->job_number});
-    apply_job_event(app, ReplyDone{app.current().reply->job_number, {}});
+    apply_job_event(app, ReplyDone{app.current().reply->job_number, {}, {}});
     const std::string screen = drawn();
     EXPECT_NE(screen.find("second answer"), std::string::npos) << screen;
     EXPECT_EQ(screen.find("first answer"), std::string::npos) << screen;

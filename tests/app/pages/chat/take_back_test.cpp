@@ -29,7 +29,7 @@ void exchange(App& app, const std::string& text, const std::optional<std::string
     const std::uint64_t job = app.current().reply->job_number;
     if (reply) {
         apply_job_event(app, ReplyText{*reply, job});
-        apply_job_event(app, ReplyDone{job, {}});
+        apply_job_event(app, ReplyDone{job, {}, {}});
     } else {
         apply_job_event(app, ReplyFailed{"Cannot reach the server", job});
     }
