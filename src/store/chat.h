@@ -67,6 +67,8 @@ struct ChatSummary {
     std::optional<std::string> server;  // the chat's own, else that of its last reply
     std::optional<std::string> model;   // likewise
     std::size_t messages = 0;           // user and assistant messages
+
+    bool operator==(const ChatSummary&) const = default;
 };
 
 ChatSummary summarize(const Chat& chat);
