@@ -1,14 +1,12 @@
 #include "cli/ask_answer.h"
 
+#include "store/stored_usage.h"
+
 namespace kelvo {
 
 JsonValue usage_json(const std::optional<Usage>& usage) {
     if (!usage || usage->empty()) return JsonValue();
-    JsonValue object = JsonValue::object();
-    if (usage->prompt_tokens) set(object, "prompt_tokens", *usage->prompt_tokens);
-    if (usage->completion_tokens) set(object, "completion_tokens", *usage->completion_tokens);
-    if (usage->seconds) set(object, "seconds", *usage->seconds);
-    return object;
+    return stored_usage(*usage);
 }
 
 std::string ask_answer_json(const AskAnswer& answer) {

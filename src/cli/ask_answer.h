@@ -18,8 +18,8 @@ struct AskAnswer {
     std::optional<std::string> chat;  // the saved chat's id; none when nothing was saved
 };
 
-// {"prompt_tokens", "completion_tokens", "seconds"} with only the known members; null when
-// nothing is known.
+// {"prompt_tokens", "completion_tokens", "seconds"} with only the known members, as a chat file
+// keeps them; null when nothing is known.
 JsonValue usage_json(const std::optional<Usage>& usage);
 
 // {"text", "thinking", "model", "server", "usage", "chat"} on one line, with a line feed.

@@ -5,6 +5,7 @@
 #include "store/identifiers.h"
 #include "store/message_content.h"
 #include "store/server_choice.h"
+#include "store/stored_usage.h"
 #include "text/clean.h"
 #include "text/utf8.h"
 
@@ -58,6 +59,8 @@ void keep_ask_reply(AskPlan& plan, const AskReply& reply, const std::string& sen
     message.server = plan.server.id;
     message.stopped = reply.stopped;
     message.thinking = std::move(thinking);
+    message.usage = reply.usage;
+    if (message.usage && message.usage->seconds) message.usage->seconds = stored_seconds(*message.usage->seconds);
 }
 
 }  // namespace kelvo

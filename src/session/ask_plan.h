@@ -33,11 +33,12 @@ struct AskReply {
     std::string text;
     std::string thinking;  // sent apart from the text
     bool stopped = false;  // stopped by a signal or a closed standard output, or cut off by an error
+    std::optional<Usage> usage;  // what it cost, when it ended by itself and the figures are known
 };
 
 // Dates the chat and its message `sent`, and adds the reply that arrived at `arrived` as the
 // Chat page keeps one: cleaned, its text without trailing white space, marked with the model and
-// server, left out when nothing came at all.
+// server, with its figures, left out when nothing came at all.
 void keep_ask_reply(AskPlan& plan, const AskReply& reply, const std::string& sent, const std::string& arrived);
 
 }  // namespace kelvo

@@ -202,6 +202,8 @@ int run_ask(const StartOptions& options) {
     int status = kExitSuccess;
     std::optional<std::string> chat_id;
     output.reply.stopped = cancel->is_cancelled() || failed;
+    // As on the Chat page, a reply that was stopped keeps no figures.
+    if (!output.reply.stopped && exchange.end) output.reply.usage = exchange.end->usage;
     if (saving) {
         const Clock local = clock.get();
         const std::size_t before = plan->chat.messages.size();

@@ -325,6 +325,25 @@ TEST(AskRun, JsonPrintsOneObjectAtTheEndAndNoSaveLeavesNoChat) {
     EXPECT_EQ(home.chat_files(), (std::set<std::string>{chat->as_string() + ".json"}));
     std::filesystem::remove_all(home.sessions);
 
+    // The figures an Ollama server gives at the end, in the object and in the chat.
+    ScriptServer den(answering(ollama_stream({"Hi ", "there"})));
+    home.write_data(server.url(), den.url());
+    run = home.ask({"--ask", "say hello", "--json", "--server", "den"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    printed = parse(run.out);
+    ASSERT_TRUE(printed) << run.out;
+    EXPECT_EQ(get(*printed, "text")->as_string(), "Hi there");
+    EXPECT_EQ(get(*printed, "server")->as_string(), "Llama den");
+    const JsonValue* figures = get(*printed, "usage");
+    ASSERT_TRUE(figures != nullptr && figures->is_object()) << run.out;
+    EXPECT_EQ(get(*figures, "prompt_tokens")->as_number(), 26);
+    EXPECT_EQ(get(*figures, "completion_tokens")->as_number(), 282);
+    const std::optional<Usage> kept = home.saved_chat().messages.at(1).usage;
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->prompt_tokens, 26u);
+    EXPECT_EQ(kept->completion_tokens, 282u);
+    std::filesystem::remove_all(home.sessions);
+
     run = home.ask({"--ask", "list three colours", "--json", "--no-save"});
     EXPECT_EQ(run.status, 0) << run.err;
     printed = parse(run.out);
@@ -508,6 +527,7 @@ TEST(AskRun, CtrlCStopsTheReplyKeepsWhatArrivedAndExits130) {
     ASSERT_EQ(chat.messages.size(), 2u);
     EXPECT_EQ(chat.messages[1].content, "Partial answer");
     EXPECT_TRUE(chat.messages[1].stopped);
+    EXPECT_FALSE(chat.messages[1].usage);
     EXPECT_TRUE(server.wait_until_done());  // the connection was closed
 }
 
