@@ -44,7 +44,7 @@ Result<AskPlan> plan_ask(const DataFile& data, const AskOptions& ask, const std:
     return plan;
 }
 
-void keep_ask_reply(AskPlan& plan, const AskReply& reply, const std::string& sent, const std::string& arrived) {
+bool keep_ask_reply(AskPlan& plan, const AskReply& reply, const std::string& sent, const std::string& arrived) {
     Chat& chat = plan.chat;
     chat.created = sent;
     chat.updated = sent;
@@ -53,7 +53,7 @@ void keep_ask_reply(AskPlan& plan, const AskReply& reply, const std::string& sen
     std::string kept = clean_text(reply.text);
     kept.resize(trim_white_space_end(kept).size());
     std::string thinking(trim_white_space(clean_text(reply.thinking)));
-    if (kept.empty() && thinking.empty()) return;
+    if (kept.empty() && thinking.empty()) return false;
     Message& message = push(chat, Role::Assistant, std::move(kept), arrived);
     message.model = plan.model;
     message.server = plan.server.id;
@@ -61,6 +61,7 @@ void keep_ask_reply(AskPlan& plan, const AskReply& reply, const std::string& sen
     message.thinking = std::move(thinking);
     message.usage = reply.usage;
     if (message.usage && message.usage->seconds) message.usage->seconds = stored_seconds(*message.usage->seconds);
+    return true;
 }
 
 }  // namespace kelvo

@@ -38,7 +38,7 @@ struct AskReply {
 
 // Dates the chat and its message `sent`, and adds the reply that arrived at `arrived` as the
 // Chat page keeps one: cleaned, its text without trailing white space, marked with the model and
-// server, with its figures, left out when nothing came at all.
-void keep_ask_reply(AskPlan& plan, const AskReply& reply, const std::string& sent, const std::string& arrived);
+// server, with its figures, left out when nothing came at all. True when a reply was kept.
+bool keep_ask_reply(AskPlan& plan, const AskReply& reply, const std::string& sent, const std::string& arrived);
 
 }  // namespace kelvo

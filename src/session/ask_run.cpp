@@ -206,10 +206,8 @@ int run_ask(const StartOptions& options) {
     if (!output.reply.stopped && exchange.end) output.reply.usage = exchange.end->usage;
     if (saving) {
         const Clock local = clock.get();
-        const std::size_t before = plan->chat.messages.size();
-        keep_ask_reply(*plan, output.reply, time_at(local, sent_at), time_at(local, arrived_at));
         // A request that brought nothing back leaves no chat behind.
-        if (plan->chat.messages.size() > before) {
+        if (keep_ask_reply(*plan, output.reply, time_at(local, sent_at), time_at(local, arrived_at))) {
             ChatStore chats(paths->sessions_folder, true, true);
             if (Status saved = chats.save(plan->chat); saved) {
                 chat_id = plan->chat.id;
