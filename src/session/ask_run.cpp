@@ -27,6 +27,8 @@
 #include "term/outside_signals.h"
 #include "text/error_text.h"
 
+#include "text/clean.h"
+
 namespace kelvo {
 namespace {
 
@@ -46,7 +48,8 @@ Result<DataFile> read_ask_data_file(const StorePaths& paths) {
 class AskOutput {
 public:
     AskOutput(const AskOptions& ask, std::shared_ptr<CancelHandle> cancel)
-        : json_(ask.json), verbose_(ask.verbose), cancel_(std::move(cancel)) {}
+        : json_(ask.json), verbose_(ask.verbose), cancel_(std::move(cancel)),
+          clean_output_(::isatty(STDOUT_FILENO) == 1), clean_errors_(::isatty(STDERR_FILENO) == 1) {}
 
     void text(std::string_view piece) {
         reply.text.append(piece);
@@ -77,7 +80,9 @@ private:
         answer += parts.answer;
         if (json_ || output_closed || output_error) return;
         end_thinking_line();
-        if (!write_all(STDOUT_FILENO, parts.answer)) {
+        // In a pipe the text goes exactly as the model sent it; a terminal gets nothing that
+        // could drive it.
+        if (!write_all(STDOUT_FILENO, clean_output_ ? clean_text(parts.answer) : std::string(parts.answer))) {
             if (errno == EPIPE) {
                 output_closed = true;
             } else {
@@ -89,7 +94,7 @@ private:
 
     void show_thinking(std::string_view piece) {
         if (!verbose_ || piece.empty()) return;
-        write_all(STDERR_FILENO, piece);
+        write_all(STDERR_FILENO, clean_errors_ ? clean_text(piece) : std::string(piece));
         thinking_line_open_ = !piece.ends_with('\n');
     }
 
@@ -104,6 +109,8 @@ private:
     bool verbose_;
     std::shared_ptr<CancelHandle> cancel_;
     ArrivingAnswer answer_;
+    bool clean_output_;
+    bool clean_errors_;
     bool thinking_line_open_ = false;
 };
 

@@ -16,13 +16,13 @@
 namespace kelvo {
 namespace {
 
-constexpr std::string_view kChatExtension = ".json";
+constexpr std::string_view kListedChatExtension = ".json";
 // The progress is told after this many files, and at the end.
 constexpr std::size_t kProgressStep = 500;
 constexpr std::size_t kLargeListedChat = 1 << 20;
 
 bool is_chat_file_name(std::string_view name) {
-    return name.size() > kChatExtension.size() && name.ends_with(kChatExtension);
+    return name.size() > kListedChatExtension.size() && name.ends_with(kListedChatExtension);
 }
 
 // The names of the entries ending in ".json", in byte order; empty when the folder cannot be
@@ -102,7 +102,7 @@ ChatListing list_chat_folder(const std::string& folder, const ListingOptions& op
     std::size_t done = 0;
     for (const std::string& name : names) {
         if (options.progress && ++done % kProgressStep == 0) options.progress(done, names.size());
-        const std::string stem = name.substr(0, name.size() - kChatExtension.size());
+        const std::string stem = name.substr(0, name.size() - kListedChatExtension.size());
         if (slug(stem) != stem) {
             listing.unreadable.push_back({to_valid_utf8(name), "the file name is not a chat id (letters, digits, - and _)"});
             continue;

@@ -558,6 +558,25 @@ TEST(AskRun, AClosedStandardOutputStopsTheReplyQuietly) {
     EXPECT_TRUE(server.wait_until_done());
 }
 
+// On a terminal nothing from the model may drive it; in a pipe the same reply goes as it came.
+TEST(AskRun, ATerminalGetsTheReplyWithoutWhatWouldDriveIt) {
+    const std::optional<std::string> script_program = testing::find_on_path({"script"});
+    ASSERT_TRUE(script_program) << "the script program (util-linux) is needed";
+    const std::vector<std::string> pieces = {"before \x1b]0;a new title\x07", "\x1b[2J\x1b[31mred\x1b[0m after"};
+    ScriptServer server(std::vector<ServerScript>{answering(openai_stream(pieces)), answering(openai_stream(pieces))});
+    AskHome home;
+    home.write_data(server.url());
+    const ProgramRun piped = home.ask({"--ask", "colours", "--no-save"});
+    EXPECT_EQ(piped.out, pieces[0] + pieces[1]);
+    // script gives the program a terminal and copies what it writes there.
+    const ProgramRun on_terminal = testing::run_program(
+        {*script_program, "-qec", std::string(KELVO_BINARY) + " --ask colours --no-save -f " + home.data_file, "/dev/null"},
+        home.setup.environment);
+    EXPECT_EQ(on_terminal.status, 0) << on_terminal.err;
+    EXPECT_NE(on_terminal.out.find("before red after"), std::string::npos) << on_terminal.out;
+    EXPECT_EQ(on_terminal.out.find('\x1b'), std::string::npos) << on_terminal.out;
+}
+
 TEST(AskRun, TheDemoServerAnswersAndNothingIsWritten) {
     AskHome home;
     const ProgramRun run = testing::run_kelvo_binary({"-D", "--ask", "hello there", "--json"}, home.setup);
