@@ -162,9 +162,9 @@ std::int64_t file_clock_now_ns() {
     return static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
-std::optional<FileStamp> stamp_of(const std::string& path) {
+std::optional<FileStamp> stamp_of(const std::string& path, bool regular_only) {
     struct stat info;
-    if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+    if (::stat(path.c_str(), &info) != 0 || (regular_only && !S_ISREG(info.st_mode))) return std::nullopt;
     constexpr std::int64_t kBillion = 1000000000;
     FileStamp stamp;
     stamp.size = static_cast<std::uint64_t>(info.st_size);

@@ -39,8 +39,9 @@ struct FileStamp {
     bool operator==(const FileStamp&) const = default;
 };
 
-// The stamp of the file at path, after following links; none when it cannot be looked up.
-std::optional<FileStamp> stamp_of(const std::string& path);
+// The stamp of the file at path, after following links; none when it cannot be looked up, or
+// when `regular_only` and it is not a regular file.
+std::optional<FileStamp> stamp_of(const std::string& path, bool regular_only = false);
 
 struct IndexedChat {
     std::string file_name;  // "abc.json"

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <dirent.h>
-#include <sys/stat.h>
 #include <unordered_map>
 
 #include "store/chat_file.h"
@@ -39,13 +38,6 @@ std::vector<std::string> chat_file_names(const std::string& folder) {
     ::closedir(dir);
     std::sort(names.begin(), names.end());
     return names;
-}
-
-// The stamp of a regular file (after following links); none for anything else.
-std::optional<FileStamp> regular_file_stamp(const std::string& path) {
-    struct stat info;
-    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
-    return stamp_of(path);
 }
 
 // The entries of the index by file name, and when the listing that wrote it began.
@@ -108,7 +100,7 @@ ChatListing list_chat_folder(const std::string& folder, const ListingOptions& op
             continue;
         }
         const std::string path = join_path(folder, name);
-        const std::optional<FileStamp> stamp = regular_file_stamp(path);
+        const std::optional<FileStamp> stamp = stamp_of(path, true);
         if (!stamp) continue;
         const auto found = known.entries.find(name);
         if (found != known.entries.end() && still_true(found->second, *stamp, known.listed_ns)) {
