@@ -13,7 +13,7 @@ namespace {
 // from its fields, in the order it puts them. Such an entry is dropped once read: writing gives
 // the same bytes without it, and a long chat then takes half the memory.
 bool written_back_whole(const JsonValue& entry, const Message& message) {
-    std::array<std::string_view, 11> order{};
+    std::array<std::string_view, 12> order{};
     std::size_t count = 0;
     order[count++] = "role";
     order[count++] = "content";
@@ -26,6 +26,7 @@ bool written_back_whole(const JsonValue& entry, const Message& message) {
     if (!message.tool_call_id.empty()) order[count++] = "tool_call_id";
     if (!message.tool_name.empty()) order[count++] = "tool_name";
     if (message.tool_error) order[count++] = "error";
+    if (!message.pictures.empty()) order[count++] = "pictures";
     std::size_t next = 0;
     for (const JsonMember& member : entry.as_object()) {
         if (member.key == "stopped" && !message.stopped) continue;  // never written back
@@ -162,6 +163,10 @@ private:
         JsonValue* thinking = get(object, "thinking");
         if (thinking != nullptr && thinking->is_string()) message.thinking = thinking->as_string();
         if (Status tools = read_tool_members(object, message); !tools) return message_fault(place, tools.error());
+        // A "pictures" member that cannot be read is kept as it is, like any member not the program's.
+        if (const JsonValue* pictures = get(object, "pictures"); pictures != nullptr && message.role == Role::User) {
+            message.pictures = read_pictures(*pictures).value_or(std::vector<Picture>{});
+        }
         if (written_back_whole(message.extra, message)) {
             message.extra = JsonValue::object();
         } else {

@@ -115,8 +115,21 @@ void send_message(App& app) {
                    StatusKind::Problem);
         return;
     }
+    // The pictures are kept beside the chat before the message names them; one that cannot be
+    // kept stops the message, with everything still attached.
+    std::vector<Picture> pictures;
+    for (const Attachment& file : open.attachments) {
+        if (!file.picture) continue;
+        if (Status kept = app.stored.chats.keep_picture(open.chat.id, file.picture->picture, *file.picture->bytes);
+            !kept) {
+            set_status(app, "Could not keep " + file.name + " beside the chat: " + kept.error() + ".", StatusKind::Problem);
+            return;
+        }
+        pictures.push_back(file.picture->picture);
+    }
     std::string content = text;
     for (const Attachment& file : open.attachments) {
+        if (file.picture) continue;
         if (!content.empty()) content += "\n\n";
         content += file_block(file);
     }
@@ -124,10 +137,10 @@ void send_message(App& app) {
     if (!open.chat.server) open.chat.server = server->id;
     if (!open.chat.model) open.chat.model = model;
     if (open.chat.messages.empty() && open.chat.title == kNewChatTitle) {
-        const std::string title = title_from_message(content);
+        const std::string title = title_from_message(content.empty() && !pictures.empty() ? pictures[0].name : content);
         if (!title.empty()) open.chat.title = title;
     }
-    push(open.chat, Role::User, std::move(content), now(app.run.clock));
+    push(open.chat, Role::User, std::move(content), now(app.run.clock)).pictures = std::move(pictures);
     open.message_box.clear();
     open.last_error.reset();
     open.scroll = 0;

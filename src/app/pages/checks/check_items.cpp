@@ -14,6 +14,12 @@ std::vector<CheckItem> check_items(const App& app) {
         items.push_back({"A saved chat cannot be read: " + printable_path(chat.file_name),
                          chat.reason + " It is left as it is and never overwritten.", CheckKind::Bad, Page::Sessions});
     }
+    for (const MissingPicture& picture : app.stored.missing_pictures) {
+        items.push_back({"A picture is missing: " + printable_path(picture.name),
+                         "\"" + printable_path(picture.chat_title) + "\" names it, but " + printable_path(picture.path) +
+                             " is not there. Its message is sent without it.",
+                         CheckKind::Warn, Page::Sessions});
+    }
     for (const std::string& problem : app.stored.settings_problems) {
         items.push_back({"Screen settings file", problem, CheckKind::Warn, Page::Settings});
     }

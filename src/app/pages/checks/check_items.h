@@ -9,7 +9,7 @@
 
 namespace kelvo {
 
-// Failed saves, unreadable chat files, screen settings problems, servers that do not answer or
+// Failed saves, unreadable chat files, pictures missing beside their chats, screen settings problems, servers that do not answer or
 // have no default model, then app.file_checks.
 std::vector<CheckItem> check_items(const App& app);
 
