@@ -198,6 +198,22 @@ TEST(PicturesApp, TheChatFileExportBringsThePicturesBackOnImport) {
     EXPECT_EQ(testing::read_file(f.app.stored.chats.path_of(open.chat.id)).find("\"data\""), std::string::npos);
 }
 
+TEST(PicturesApp, AClonedChatHasItsOwnCopyOfThePictures) {
+    PicturesApp f;
+    attach_files(f.app, {f.cat_path()});
+    f.send("Look");
+    f.answer("A cat.");
+    const std::string original = f.app.current().chat.id;
+    press(f.app, "Esc 2 c C-s");
+    ASSERT_EQ(status_text(f.app), "Cloned as \"Copy of Look\".");
+    ASSERT_EQ(f.app.stored.chat_list.size(), 2u);
+    for (const ChatSummary& row : f.app.stored.chat_list) {
+        EXPECT_EQ(testing::read_file(f.kept(row.id, f.cat, "png")), f.cat) << row.id;
+    }
+    delete_chat(f.app, original);
+    EXPECT_TRUE(f.app.stored.missing_pictures.empty());
+}
+
 TEST(PicturesApp, TakingBackAMessagePutsItsPicturesBackToBeSentAgain) {
     PicturesApp f;
     attach_files(f.app, {f.cat_path()});

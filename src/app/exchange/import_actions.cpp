@@ -148,12 +148,12 @@ void continue_export(App& app, const TextFile& file) {
 }  // namespace
 
 void import_file(App& app, const std::string& path) {
-    Result<TextFile> file = read_text_file(path, kLoadLimit);
+    const bool json_name = has_json_extension(path);
+    Result<TextFile> file = read_text_file(path, json_name ? kChatFileLoadLimit : kLoadLimit);
     if (!file) {
         problem(app, file.error());
         return;
     }
-    const bool json_name = has_json_extension(path);
     if (json_name || starts_like_json(file->text)) {
         Result<Chat> chat = read_chat(file->text, ChatReadOptions{std::nullopt, true, now(app.run.clock)});
         if (chat) {
