@@ -70,9 +70,8 @@ void open_file_browser(App& app, BrowseMode mode) {
 }
 
 void start_attaching(App& app) {
-    const std::vector<Attachment>& attached = app.current().attachments;
-    // Texts and pictures have limits of their own; the browser opens while either has room.
-    if (attached_texts(attached) >= kMaxAttachments && attached_pictures(attached) >= kMaxPictures) {
+    // Pictures have a limit of their own and do not count here.
+    if (attached_texts(app.current().attachments) >= kMaxAttachments) {
         set_status(app,
                    std::to_string(kMaxAttachments) +
                        " files are attached already; send the message first (Ctrl-X removes the last one).",
