@@ -13,7 +13,6 @@ void reload_chat_list(App& app) {
     ChatListing listing = app.stored.chats.list(now(app.run.clock));
     app.stored.chat_list = std::move(listing.chats);
     app.stored.unreadable_chats = std::move(listing.unreadable);
-    app.stored.missing_pictures = std::move(listing.missing_pictures);
 }
 
 void update_chat_list(App& app, const Chat& chat) {

@@ -116,9 +116,6 @@ ChatListing ChatStore::list(const std::string& now) const {
             Result<Chat> chat = load_file(stem, now);
             if (chat) {
                 listing.chats.push_back(summarize(*chat));
-                for (MissingPicture& missing : missing_pictures(*chat)) {
-                    listing.missing_pictures.push_back(std::move(missing));
-                }
             } else {
                 listing.unreadable.push_back({name, chat.error()});
             }
@@ -127,10 +124,7 @@ ChatListing ChatStore::list(const std::string& now) const {
     for (const auto& kept : in_memory_) {
         const std::string& id = kept.first;
         std::erase_if(listing.chats, [&](const ChatSummary& summary) { return summary.id == id; });
-        std::erase_if(listing.missing_pictures, [&](const MissingPicture& missing) { return missing.chat_id == id; });
-        if (conversation_length(kept.second) == 0) continue;
-        listing.chats.push_back(summarize(kept.second));
-        for (MissingPicture& missing : missing_pictures(kept.second)) listing.missing_pictures.push_back(std::move(missing));
+        if (conversation_length(kept.second) > 0) listing.chats.push_back(summarize(kept.second));
     }
     std::sort(listing.chats.begin(), listing.chats.end(), [](const ChatSummary& a, const ChatSummary& b) {
         if (a.updated != b.updated) return a.updated > b.updated;

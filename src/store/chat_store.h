@@ -18,7 +18,6 @@ namespace kelvo {
 struct ChatListing {
     std::vector<ChatSummary> chats;         // newest first, then by id
     std::vector<UnreadableChat> unreadable;  // by file name
-    std::vector<MissingPicture> missing_pictures;  // by chat id, then in message order
 };
 
 class ChatStore {

@@ -132,7 +132,7 @@ TEST(PicturesApp, AMissingPictureIsACheckAndTheMessageGoesWithoutIt) {
     EXPECT_EQ(f.app.current().chat.title, "cat.png");  // a picture alone names the chat
     f.answer("A cat.");
     ASSERT_EQ(::unlink(f.kept(id, f.cat, "png").c_str()), 0);
-    reload_chat_list(f.app);
+    run_file_checks(f.app);
     const CheckItem expected{"A picture is missing: cat.png",
                              "\"cat.png\" names it, but " + f.kept(id, f.cat, "png") +
                                  " is not there. Its message is sent without it.",
@@ -193,7 +193,7 @@ TEST(PicturesApp, TheChatFileExportBringsThePicturesBackOnImport) {
     ASSERT_EQ(open.chat.messages[0].pictures.size(), 2u);
     EXPECT_EQ(testing::read_file(f.kept(open.chat.id, f.cat, "png")), f.cat);
     EXPECT_EQ(testing::read_file(f.kept(open.chat.id, f.dog, "jpg")), f.dog);
-    EXPECT_TRUE(f.app.stored.missing_pictures.empty());
+    EXPECT_TRUE(f.app.stored.chats.missing_pictures(open.chat).empty());
     // The chat file of the new chat names them and carries no data.
     EXPECT_EQ(testing::read_file(f.app.stored.chats.path_of(open.chat.id)).find("\"data\""), std::string::npos);
 }
@@ -211,7 +211,11 @@ TEST(PicturesApp, AClonedChatHasItsOwnCopyOfThePictures) {
         EXPECT_EQ(testing::read_file(f.kept(row.id, f.cat, "png")), f.cat) << row.id;
     }
     delete_chat(f.app, original);
-    EXPECT_TRUE(f.app.stored.missing_pictures.empty());
+    for (const ChatSummary& row : f.app.stored.chat_list) {
+        Result<Chat> clone = f.app.stored.chats.load(row.id, "");
+        ASSERT_TRUE(clone);
+        EXPECT_TRUE(f.app.stored.chats.missing_pictures(*clone).empty());
+    }
 }
 
 TEST(PicturesApp, TakingBackAMessagePutsItsPicturesBackToBeSentAgain) {

@@ -89,7 +89,8 @@ TEST(PicturesDump, AMissingPictureIsOnTheChecksPageAndTheMessageGoesWithoutIt) {
   ]
 }
 )");
-    const testing::ProgramRun checks = home.dump("", "checks");
+    // The chat's pictures are looked for once it is open.
+    const testing::ProgramRun checks = home.dump("Enter 6", "sessions");
     ASSERT_EQ(checks.status, 0) << checks.err;
     testing::expect_texts(checks.out, {"A picture is missing: cat.png", "\"Pets\" names it, but",
                                        "pets1.files/" + sha.substr(0, 20)});

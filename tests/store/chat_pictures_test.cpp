@@ -110,13 +110,13 @@ TEST(ChatPictures, KeptOnceBesideTheChatPrivatelyAndDeletedWithIt) {
     ASSERT_EQ(::stat(path.c_str(), &after), 0);
     EXPECT_EQ(before.st_ino, after.st_ino);
 
-    // The dog was never kept: the listing names it, and only it, and lists the chat as usual.
+    // The dog was never kept: it, and only it, is missing. The folder is no chat to list.
+    EXPECT_EQ(store.missing_pictures(chat),
+              (std::vector<MissingPicture>{
+                  {"pets1", "Pets", "dog.png", folder / ("pets1.files/" + sha256_hex(kStoredDog) + ".png")}}));
     const ChatListing listing = store.list(kPicturesNow);
     ASSERT_EQ(listing.chats.size(), 1u);
     EXPECT_TRUE(listing.unreadable.empty());
-    ASSERT_EQ(listing.missing_pictures.size(), 1u);
-    EXPECT_EQ(listing.missing_pictures[0],
-              (MissingPicture{"pets1", "Pets", "dog.png", folder / ("pets1.files/" + sha256_hex(kStoredDog) + ".png")}));
 
     ASSERT_TRUE(store.remove("pets1"));
     EXPECT_EQ(testing::mode_of(folder / "pets1.files"), -1);
@@ -135,7 +135,7 @@ TEST(ChatPictures, ARunThatWritesNoFilesKeepsThemInMemory) {
     EXPECT_EQ(*store.picture_in_memory("pets1", cat), kStoredCat);
     EXPECT_TRUE(store.has_picture("pets1", cat));
     EXPECT_FALSE(store.has_picture("pets1", chat.messages[0].pictures[1]));
-    EXPECT_EQ(store.list(kPicturesNow).missing_pictures.size(), 1u);
+    EXPECT_EQ(store.missing_pictures(chat).size(), 1u);
     ASSERT_TRUE(store.remove("pets1"));
     EXPECT_EQ(store.picture_in_memory("pets1", cat), nullptr);
 }

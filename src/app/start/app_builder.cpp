@@ -20,7 +20,6 @@ App build_app(const StartPlan& plan, LoadedData stored, const AppSetup& setup) {
     app.stored.data = std::move(stored.data);
     app.stored.chat_list = std::move(stored.chat_list.chats);
     app.stored.unreadable_chats = std::move(stored.chat_list.unreadable);
-    app.stored.missing_pictures = std::move(stored.chat_list.missing_pictures);
     app.stored.screen = stored.screen.settings;
     app.stored.settings_problems = std::move(stored.screen.problems);
     app.looks.run = plan.run_look;

@@ -31,7 +31,6 @@ struct StoredData {
     ChatStore chats;
     std::vector<ChatSummary> chat_list;  // the Sessions page's rows, newest first
     std::vector<UnreadableChat> unreadable_chats;
-    std::vector<MissingPicture> missing_pictures;  // pictures chats name that are not beside them
     ScreenSettings screen;  // screen.look is the saved look
     std::vector<std::string> settings_problems;
     SaveFailures save_failures;

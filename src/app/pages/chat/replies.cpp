@@ -1,10 +1,10 @@
 #include "app/pages/chat/replies.h"
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
 #include "app/navigation.h"
+#include "app/pages/checks/check_items.h"
 #include "app/saving.h"
 #include "app/tools/tool_catalog.h"
 #include "app/tools/tool_rounds.h"
@@ -195,12 +195,9 @@ void note_missing_pictures(App& app, std::uint64_t job_number, const std::vector
     const std::optional<std::size_t> index = chat_waiting_for(app, job_number);
     if (!index || pictures.empty()) return;
     OpenChat& open = app.open.list[*index];
-    std::vector<MissingPicture>& known = app.stored.missing_pictures;
-    for (const PictureNotFound& picture : pictures) {
-        open.reply->missing_pictures.push_back(clean_text(picture.name));
-        MissingPicture missing{open.chat.id, open.chat.title, picture.name, picture.path};
-        if (std::find(known.begin(), known.end(), missing) == known.end()) known.push_back(std::move(missing));
-    }
+    for (const PictureNotFound& picture : pictures) open.reply->missing_pictures.push_back(clean_text(picture.name));
+    // The Checks page looks again, so that it and its alert count show them at once.
+    run_file_checks(app);
     if (*index == app.open.index) {
         set_status(app, missing_pictures_text(open.reply->missing_pictures), StatusKind::Problem);
     }

@@ -38,7 +38,7 @@ void add_reply_text(App& app, std::uint64_t job_number, const std::string& text)
 void take_reply_text(App& app, std::uint64_t job_number, PendingReplyText& pending);
 
 // The request of job `job_number` went without these pictures, which were not there: the Checks
-// page lists them, and the status says so (again when the reply ends well).
+// page looks again, and the status says so (again when the reply ends well).
 void note_missing_pictures(App& app, std::uint64_t job_number, const std::vector<PictureNotFound>& pictures);
 
 // "cat.png is missing, so the message went without it."; with more names, "a.png and b.png are
