@@ -7,7 +7,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 #include <filesystem>
 #include <string>
 
@@ -41,6 +43,24 @@ void BM_ListChats(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ListChats)->Unit(benchmark::kMillisecond);
+
+// The same folder listed through its index, once the index is written: the files are looked up,
+// none is read.
+void BM_ListChatsThroughIndex(benchmark::State& state) {
+    const std::string& folder = sessions_folder();
+    static const bool indexed = [&] {
+        // Files changed within a second of a listing are read again, so the index is made after.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+        return list_chat_folder(folder, ListingOptions{"2026-10-21T10:24:00", true, {}}).chats.size() == kChatCount;
+    }();
+    if (!indexed) state.SkipWithError("no index");
+    for (auto _ : state) {
+        ChatListing listing = list_chat_folder(folder, ListingOptions{"2026-10-21T10:24:00", false, {}});
+        if (listing.chats.size() != kChatCount) state.SkipWithError("wrong count");
+        benchmark::DoNotOptimize(listing);
+    }
+}
+BENCHMARK(BM_ListChatsThroughIndex)->Unit(benchmark::kMillisecond);
 
 void BM_ReadChatFilesOnly(benchmark::State& state) {
     const std::string& folder = sessions_folder();
@@ -127,7 +147,11 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     kelvo::bench::RatioReporter reporter(
         {{"save of a 10,000-message chat / write_file_safely of its bytes (at most 1.5 wanted)", "BM_SaveLongChat",
-          "BM_WriteSameBytesSafely"}});
+          "BM_WriteSameBytesSafely"},
+         {"listing 10,000 chats through the index / reading their files only", "BM_ListChatsThroughIndex",
+          "BM_ReadChatFilesOnly"},
+         {"listing 10,000 chats without the index / reading their files only", "BM_ListChats",
+          "BM_ReadChatFilesOnly"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 }

@@ -6,7 +6,8 @@ _kelvo_looks='full teal winter harbor dusk wendle spring autumn ember samhain wh
 classic-dark classic-light blue dark light paper'
 _kelvo_pages='chat sessions servers models summary checks tools settings splash'
 _kelvo_options='-f --file -D --demo -d --dump -s --size -k --keys -p --page -c --colors --look
--n --no-splash -h --help -V --version -L --licence --license'
+-n --no-splash -h --help -V --version -L --licence --license --ask --server --model --system --json
+--no-save --verbose'
 
 _kelvo() {
     local cur=${COMP_WORDS[COMP_CWORD]} option='' prefix=''
@@ -28,7 +29,8 @@ _kelvo() {
         -p | --page) words=$_kelvo_pages ;;
         -f | --file) files=1 ;;
         -s | --size) words='80x24 100x32 120x40' ;;
-        -k | --keys) COMPREPLY=(); return ;;
+        # Keys, messages, names and instructions are typed, not chosen.
+        -k | --keys | --ask | --server | --model | --system) COMPREPLY=(); return ;;
         *)
             if [[ -n $prefix ]]; then
                 COMPREPLY=()

@@ -18,10 +18,7 @@ void reload_chat_list(App& app) {
 void update_chat_list(App& app, const Chat& chat) {
     std::erase_if(app.stored.chat_list, [&](const ChatSummary& row) { return row.id == chat.id; });
     app.stored.chat_list.push_back(summarize(chat));
-    std::sort(app.stored.chat_list.begin(), app.stored.chat_list.end(), [](const ChatSummary& a, const ChatSummary& b) {
-        if (a.updated != b.updated) return a.updated > b.updated;
-        return a.id < b.id;
-    });
+    sort_chat_list(app.stored.chat_list);
 }
 
 void save_chat(App& app, std::size_t index) {

@@ -27,10 +27,11 @@ struct RequestOptions {
     std::uint32_t timeout = kDefaultTimeout;  // idle seconds per read or write
     std::uint32_t max_tokens = 0;             // 0: not sent, the server decides
     bool stream = true;
+    bool ask_usage = true;  // a streamed OpenAI-compatible request asks for usage figures
 };
 
 inline RequestOptions request_options(const DataFile& data) {
-    return RequestOptions{data.temperature, data.top_p, data.timeout, data.max_tokens, data.stream};
+    return RequestOptions{data.temperature, data.top_p, data.timeout, data.max_tokens, data.stream, true};
 }
 
 // A picture going with a message. The reply's job reads it (from memory when the run keeps its

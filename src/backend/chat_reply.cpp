@@ -61,7 +61,7 @@ ReplyOutcome read_whole_reply(ApiKind api, ResponseBody& body, const CancelHandl
     on_text(reply_text(api, parsed.value()));
     ToolCallGathering calls(api);
     calls.add_calls(reply_tool_calls(api, parsed.value()));
-    return ReplyOutcome{{}, true, calls.calls()};
+    return ReplyOutcome{{}, true, calls.calls(), reply_usage(api, parsed.value())};
 }
 
 ReplyOutcome read_streamed_reply(ApiKind api, ResponseBody& body, const CancelHandle& cancel,
@@ -78,9 +78,11 @@ ReplyOutcome read_streamed_reply(ApiKind api, ResponseBody& body, const CancelHa
     const OnText on_thinking = bounded.sink(give_thinking);
     // A reply stopped through the cancel handle keeps the tool calls that arrived whole.
     const auto cancelled = [&] {
-        return ReplyOutcome{{}, stream.anything_passed(), stream.tool_calls().complete_calls()};
+        return ReplyOutcome{{}, stream.anything_passed(), stream.tool_calls().complete_calls(), stream.usage()};
     };
-    const auto ended = [&] { return ReplyOutcome{{}, stream.anything_passed(), stream.tool_calls().calls()}; };
+    const auto ended = [&] {
+        return ReplyOutcome{{}, stream.anything_passed(), stream.tool_calls().calls(), stream.usage()};
+    };
     for (;;) {
         auto line = lines.next();
         if (!line) {

@@ -65,9 +65,20 @@ Result<ReplyEnd, RequestError> HttpBackend::send_chat_tools(const Server& server
     PieceTimes times;
     const OnText timed_text = times.noting(on_text);
     const OnText timed_thinking = times.noting(on_thinking);
+    RequestOptions sent_options = options;
+    sent_options.ask_usage = options.ask_usage && !usage_refusals_->refused(server);
     ReplyOutcome outcome =
-        exchange_chat(server, model, messages, tools, options, cancel, timed_text, timed_thinking);
+        exchange_chat(server, model, messages, tools, sent_options, cancel, timed_text, timed_thinking);
+    // A server that does not know the member refuses the request before anything arrives.
+    if (!outcome.result.ok() && !outcome.text_passed && sent_options.ask_usage && options.stream &&
+        server.api == ApiKind::OpenAI && refuses_stream_usage(outcome.result.failure())) {
+        usage_refusals_->note(server);
+        sent_options.ask_usage = false;
+        outcome = exchange_chat(server, model, messages, tools, sent_options, cancel, timed_text, timed_thinking);
+    }
     if (outcome.result.ok() || cancel->is_cancelled()) {
+        // Calls to tools that were never offered are not the model's to make.
+        if (tools.empty()) outcome.tool_calls.clear();
         return ReplyEnd{std::move(outcome.tool_calls), times.completed(std::move(outcome.usage))};
     }
     RequestError failure = outcome.result.failure();

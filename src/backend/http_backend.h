@@ -1,8 +1,12 @@
-// The Backend that talks to real servers over HTTP (or HTTPS through curl). It holds nothing, so
-// one instance serves every job thread at once.
+// The Backend that talks to real servers over HTTP (or HTTPS through curl). It holds nothing of
+// a request, so one instance serves every job thread at once; it remembers only which servers
+// refused to be asked for usage figures.
 #pragma once
 
+#include <memory>
+
 #include "backend/backend.h"
+#include "backend/stream_usage.h"
 
 namespace kelvo {
 
@@ -26,6 +30,9 @@ public:
                                                     const std::vector<ToolOffer>& tools,
                                                     const RequestOptions& options, std::shared_ptr<CancelHandle> cancel,
                                                     const OnText& on_text, const OnText& on_thinking) const override;
+
+private:
+    std::shared_ptr<StreamUsageRefusals> usage_refusals_ = std::make_shared<StreamUsageRefusals>();
 };
 
 }  // namespace kelvo

@@ -64,7 +64,34 @@ ToolCallPiece reply_tool_call_piece(const JsonValue& call) {
     return piece;
 }
 
+// Counts beyond this are not token counts.
+constexpr double kMaxUsageCount = 1e15;
+
+std::optional<std::uint64_t> usage_count(const JsonValue& object, std::string_view member) {
+    const JsonValue* value = get(object, member);
+    if (value == nullptr || !value->is_number()) return std::nullopt;
+    const double number = value->as_number();
+    if (!(number >= 0 && number <= kMaxUsageCount) || std::floor(number) != number) return std::nullopt;
+    return static_cast<std::uint64_t>(number);
+}
+
 }  // namespace
+
+std::optional<Usage> reply_usage(ApiKind api, const JsonValue& value) {
+    Usage usage;
+    if (api == ApiKind::Ollama) {
+        usage.prompt_tokens = usage_count(value, "prompt_eval_count");
+        usage.completion_tokens = usage_count(value, "eval_count");
+        if (const auto nanoseconds = usage_count(value, "eval_duration"); nanoseconds && *nanoseconds > 0) {
+            usage.seconds = static_cast<double>(*nanoseconds) / 1e9;
+        }
+    } else if (const JsonValue* figures = get(value, "usage"); figures != nullptr && figures->is_object()) {
+        usage.prompt_tokens = usage_count(*figures, "prompt_tokens");
+        usage.completion_tokens = usage_count(*figures, "completion_tokens");
+    }
+    if (usage.empty()) return std::nullopt;
+    return usage;
+}
 
 std::vector<ToolCallPiece> reply_tool_calls(ApiKind api, const JsonValue& value) {
     const JsonValue* list = nullptr;

@@ -11,6 +11,7 @@
 #include "backend/tool_call_gathering.h"
 #include "json/json.h"
 #include "store/data_file.h"
+#include "store/usage.h"
 
 namespace kelvo {
 
@@ -33,6 +34,11 @@ std::string_view reply_thinking(ApiKind api, const JsonValue& value);
 // message.tool_calls, each with function.name and function.arguments (an object, written
 // compact), and an id when the server gives one.
 std::vector<ToolCallPiece> reply_tool_calls(ApiKind api, const JsonValue& value);
+
+// What the answer says the reply cost, none when it says nothing. OpenAI-compatible: the usage
+// object's prompt_tokens and completion_tokens. Ollama: prompt_eval_count, eval_count and
+// eval_duration (nanoseconds, given as seconds). Only whole numbers from 0 are taken.
+std::optional<Usage> reply_usage(ApiKind api, const JsonValue& value);
 
 // OpenAI-compatible: the first choice has a finish_reason that is not null.
 bool reply_finished(const JsonValue& value);

@@ -43,6 +43,7 @@ ReplyStream::Step ReplyStream::take_line(std::string_view line, const OnText& on
             tool_calls_.add_pieces(reading.tool_calls);
         }
     }
+    if (reading.usage) usage_ = reading.usage;
     if (api_ == ApiKind::Ollama && reading.done) {
         end(on_text, on_thinking);
         return Step::Complete;

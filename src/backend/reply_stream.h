@@ -2,6 +2,7 @@
 // OpenAI-compatible API, one JSON object per line for Ollama.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -44,6 +45,8 @@ public:
 
     // The tool calls of the reply so far.
     const ToolCallGathering& tool_calls() const { return tool_calls_; }
+    // What the server said the reply cost, when it said it.
+    const std::optional<Usage>& usage() const { return usage_; }
 
 private:
     ApiKind api_;
@@ -56,6 +59,7 @@ private:
     bool text_passed_ = false;
     bool thinking_passed_ = false;
     ToolCallGathering tool_calls_;
+    std::optional<Usage> usage_;
     std::string failure_;
 };
 

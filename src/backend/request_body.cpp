@@ -103,6 +103,9 @@ std::string chat_request_body(ApiKind api, std::string_view model, const std::ve
         body.push_back({"tools", JsonValue(std::move(offered))});
     }
     body.push_back({"stream", JsonValue(options.stream)});
+    if (api == ApiKind::OpenAI && options.stream && options.ask_usage) {
+        body.push_back({"stream_options", JsonValue::object({{"include_usage", true}})});
+    }
     if (api == ApiKind::Ollama) {
         JsonObject settings{{"temperature", options.temperature}, {"top_p", options.top_p}};
         if (options.max_tokens != 0) settings.push_back({"num_predict", options.max_tokens});

@@ -113,6 +113,7 @@ StreamLineReading read_stream_line_fully(ApiKind api, std::string_view json_text
     reading.text = reply_text(api, value);
     reading.thinking = reply_thinking(api, value);
     reading.tool_calls = reply_tool_calls(api, value);
+    reading.usage = reply_usage(api, value);
     if (api == ApiKind::OpenAI) {
         reading.finished = reply_finished(value);
     } else {
@@ -128,6 +129,7 @@ const StreamLineReading& StreamLineReader::read(std::string_view json_text) {
     reading_.thinking.clear();
     reading_.finished = false;
     reading_.done = false;
+    reading_.usage.reset();
     if (!reading_.tool_calls.empty()) [[unlikely]] forget_tool_calls();
     if (!shape_ || !read_like_shape(json_text)) scan(json_text);
     return reading_;
@@ -219,12 +221,13 @@ void StreamLineReader::scan(std::string_view json_text) {
     Scanner scanner(json_text);
     strings_.clear();
     scanner.record_strings(&strings_);
-    // The top-level members that matter: error, then choices (OpenAI) or message and done (Ollama).
-    static constexpr std::string_view kOpenAiNames[] = {"error", "choices"};
+    // The top-level members that matter: error, then choices and usage (OpenAI) or message and
+    // done (Ollama).
+    static constexpr std::string_view kOpenAiNames[] = {"error", "choices", "usage"};
     static constexpr std::string_view kOllamaNames[] = {"error", "message", "done"};
     std::size_t found[3] = {kAbsent, kAbsent, kAbsent};
     const std::string_view* names = api_ == ApiKind::Ollama ? kOllamaNames : kOpenAiNames;
-    const std::size_t name_count = api_ == ApiKind::Ollama ? 3 : 2;
+    const std::size_t name_count = 3;
     bool scanned;
     if (!scanner.at_end() && scanner.at(scanner.position()) == '{') {
         scanned = scanner.each_member(0, [&](std::string_view key, bool escaped, std::size_t value) {
@@ -275,9 +278,11 @@ void StreamLineReader::scan(std::string_view json_text) {
             shape.finished = member[3] != kAbsent && scanner.at(member[3]) != 'n';
         }
     }
-    // A line with tool calls is read whole, and its shape is not kept: the next line of text
-    // meets the shape of the text line before.
-    if (scanner.verdict() != Verdict::Json || tool_calls ||
+    // Usage figures come once, on the last line (Ollama's done line).
+    const bool usage = api_ == ApiKind::Ollama ? shape.done : found[2] != kAbsent && scanner.at(found[2]) == '{';
+    // A line with tool calls or usage figures is read whole, and its shape is not kept: the next
+    // line of text meets the shape of the text line before.
+    if (scanner.verdict() != Verdict::Json || tool_calls || usage ||
         (text && !string_text(json_text, *text, reading_.text)) ||
         (thinking && !string_text(json_text, *thinking, reading_.thinking))) {
         reading_ = read_stream_line_fully(api_, json_text);

@@ -3,7 +3,8 @@
 // for their strings. So a line is first compared with the shape of the line before (same bytes
 // outside the string values: same meaning, only the text differs), then scanned without building
 // JSON values, and only unusual lines go through the full JSON reader; all three agree. Lines
-// that carry tool calls are among the unusual ones: they are few, and leave the shape as it was.
+// that carry tool calls or usage figures are among the unusual ones: they are few, and leave the
+// shape as it was.
 #pragma once
 
 #include <optional>
@@ -14,6 +15,7 @@
 #include "backend/json_scan.h"
 #include "backend/tool_call_gathering.h"
 #include "store/data_file.h"
+#include "store/usage.h"
 
 namespace kelvo {
 
@@ -26,6 +28,7 @@ struct StreamLineReading {
     bool finished = false;             // OpenAI-compatible: the first choice has a finish_reason
     bool done = false;                 // Ollama: done is true
     std::vector<ToolCallPiece> tool_calls;  // the tool calls, or pieces of them, in order
+    std::optional<Usage> usage;        // what the reply cost, on the line that says it
 
     bool operator==(const StreamLineReading&) const = default;
 };

@@ -10,8 +10,12 @@
 namespace kelvo {
 namespace {
 
-enum class Option { File, Demo, Dump, Size, Keys, Look, Page, Help, Version, Licence, NoSplash };
+enum class Option {
+    File, Demo, Dump, Size, Keys, Look, Page, Help, Version, Licence, NoSplash,
+    Ask, Server, Model, System, Json, NoSave, Verbose,
+};
 
+// Options without a letter have '\0' and are only known by their long names.
 struct OptionInfo {
     Option option;
     char letter;
@@ -19,7 +23,7 @@ struct OptionInfo {
     const char* value_kind;  // what a missing value is called; nullptr for flags
 };
 
-constexpr std::array<OptionInfo, 13> kOptions{{
+constexpr std::array<OptionInfo, 20> kOptions{{
     {Option::File, 'f', "file", "file name"},
     {Option::Demo, 'D', "demo", nullptr},
     {Option::Dump, 'd', "dump", nullptr},
@@ -33,11 +37,18 @@ constexpr std::array<OptionInfo, 13> kOptions{{
     {Option::Licence, 'L', "licence", nullptr},
     {Option::Licence, 'L', "license", nullptr},
     {Option::NoSplash, 'n', "no-splash", nullptr},
+    {Option::Ask, '\0', "ask", "message"},
+    {Option::Server, '\0', "server", "server name or number"},
+    {Option::Model, '\0', "model", "model name"},
+    {Option::System, '\0', "system", "system prompt"},
+    {Option::Json, '\0', "json", nullptr},
+    {Option::NoSave, '\0', "no-save", nullptr},
+    {Option::Verbose, '\0', "verbose", nullptr},
 }};
 
 const OptionInfo* find_short(char letter) {
     for (const OptionInfo& info : kOptions) {
-        if (info.letter == letter) return &info;
+        if (info.letter != '\0' && info.letter == letter) return &info;
     }
     return nullptr;
 }
@@ -65,6 +76,9 @@ void set_flag(StartOptions& options, Option option) {
         case Option::Version: options.version = true; break;
         case Option::Licence: options.licence = true; break;
         case Option::NoSplash: options.no_splash = true; break;
+        case Option::Json: options.ask.json = true; break;
+        case Option::NoSave: options.ask.no_save = true; break;
+        case Option::Verbose: options.ask.verbose = true; break;
         default: break;
     }
 }
@@ -86,6 +100,10 @@ Status set_value(StartOptions& options, Option option, const std::string& value)
         case Option::Keys: options.keys = value; break;
         case Option::Look: options.look = value; break;
         case Option::Page: options.page = value; break;
+        case Option::Ask: options.ask.message = value; break;
+        case Option::Server: options.ask.server = value; break;
+        case Option::Model: options.ask.model = value; break;
+        case Option::System: options.ask.system = value; break;
         default: break;
     }
     return {};

@@ -1,5 +1,8 @@
 #include "cli/start_checks.h"
 
+#include <string>
+#include <utility>
+
 #include "ui/look_names.h"
 
 namespace kelvo {
@@ -24,9 +27,23 @@ Result<RunMode> check_start_options(StartOptions& options) {
         if (options.size) return fail("-s needs -d");
         if (options.keys) return fail("-k needs -d");
     }
+    const AskOptions& ask = options.ask;
+    if (ask.message) {
+        if (options.dump) return fail("--ask cannot be used with -d");
+    } else {
+        const std::pair<bool, const char*> ask_only[] = {
+            {ask.server.has_value(), "--server"}, {ask.model.has_value(), "--model"},
+            {ask.system.has_value(), "--system"}, {ask.json, "--json"},
+            {ask.no_save, "--no-save"},          {ask.verbose, "--verbose"},
+        };
+        for (const auto& [given, name] : ask_only) {
+            if (given) return fail(std::string(name) + " needs --ask");
+        }
+    }
     if (options.look && !look_by_name(*options.look)) {
         return fail("unknown look '" + *options.look + "' (use " + look_name_list() + ")");
     }
+    if (ask.message) return RunMode::Ask;
     return options.dump ? RunMode::Dump : RunMode::Interactive;
 }
 

@@ -13,6 +13,18 @@ struct PageSize {
     bool operator==(const PageSize&) const = default;
 };
 
+// --ask and the options that go with it: one message sent from the command line, its reply
+// printed to standard output.
+struct AskOptions {
+    std::optional<std::string> message;  // --ask: the text, or "-" to read it from standard input
+    std::optional<std::string> server;   // --server: part of a server's name, or its place in the list
+    std::optional<std::string> model;    // --model
+    std::optional<std::string> system;   // --system: the instructions for this message
+    bool json = false;                   // --json: one JSON object at the end instead of the text
+    bool no_save = false;                // --no-save: no chat file
+    bool verbose = false;                // --verbose: the model's thinking on standard error
+};
+
 struct StartOptions {
     std::optional<std::string> data_file;  // raw bytes, from -f or the one operand
     bool demo = false;
@@ -25,6 +37,7 @@ struct StartOptions {
     bool help = false;
     bool version = false;
     bool licence = false;
+    AskOptions ask;
     std::vector<std::string> operands;  // in order, raw bytes
 };
 

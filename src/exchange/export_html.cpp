@@ -141,7 +141,8 @@ std::string html_export(const Chat& chat, std::string_view date, const std::vect
         if (message.role != Role::User && message.role != Role::Assistant) continue;
         const char* kind = message.role == Role::User ? "user" : "assistant";
         page += std::string("<section class=\"msg ") + kind + "\"><header><b>" +
-                html_escape(export_role_label(message)) + "</b> &middot; " + html_escape(message.time) + "</header>\n";
+                html_escape(export_role_label(message)) + "</b> &middot; " + html_escape(message.time) +
+                exported_usage(message, "&middot;") + "</header>\n";
         append_content_split_at_backticks(page, message.content);
         if (message.role == Role::User) {
             for (const Picture& picture : message.pictures) append_picture(page, picture, pictures);

@@ -87,13 +87,15 @@ std::string_view fence_at_line_start(std::string_view line) {
     return {};
 }
 
-// "*time*" on the line after a Markdown message header; bold text ("**...") is content.
+// "*time*" on the line after a Markdown message header, a reply's figures after the time
+// ("*time · 312 tokens*"); bold text ("**...") is content.
 std::optional<std::string> time_line(std::string_view line) {
     line = trim_white_space(line);
     if (line.size() < 2 || !line.starts_with('*') || !line.ends_with('*') || line.starts_with("**")) {
         return std::nullopt;
     }
-    return std::string(line.substr(1, line.size() - 2));
+    std::string_view time = line.substr(1, line.size() - 2);
+    return std::string(time.substr(0, time.find(" \u00B7 ")));
 }
 
 // "[time] label" in a plain-text export.

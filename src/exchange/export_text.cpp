@@ -5,6 +5,7 @@
 #include "exchange/exported_pictures.h"
 #include "store/chat_file.h"
 #include "store/tool_call_text.h"
+#include "store/usage_text.h"
 #include "text/utf8.h"
 
 namespace kelvo {
@@ -23,6 +24,12 @@ std::string export_role_label(const Message& message) {
     if (present(message.model)) parts = *message.model;
     if (present(message.server)) parts += (parts.empty() ? "" : " @ ") + *message.server;
     return parts.empty() ? "Assistant" : "Assistant (" + parts + ")";
+}
+
+std::string exported_usage(const Message& message, std::string_view dot) {
+    if (message.role != Role::Assistant || !message.usage) return {};
+    const std::string figures = usage_figures_text(*message.usage, dot);
+    return figures.empty() ? std::string() : " " + std::string(dot) + " " + figures;
 }
 
 std::string one_line(std::string_view text) {
@@ -78,7 +85,7 @@ std::string markdown_export(const Chat& chat, std::string_view date, const std::
     for (std::size_t i = 0; i < chat.messages.size(); ++i) {
         const Message& message = chat.messages[i];
         if (!exported(message)) continue;
-        text += "## " + export_role_label(message) + "\n*" + message.time + "*\n\n";
+        text += "## " + export_role_label(message) + "\n*" + message.time + exported_usage(message, "\u00B7") + "*\n\n";
         const std::vector<std::string> calls = exported_tool_calls(chat, i, tool_servers);
         if ((calls.empty() && message.pictures.empty()) || !message.content.empty()) text += message.content + "\n\n";
         // A paragraph each, so that a reader does not run them together into one line.

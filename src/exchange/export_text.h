@@ -20,6 +20,10 @@ std::string export_role_label(const Message& message);
 // Line breaks of every kind (LF, VT, FF, CR, NEL, LS, PS) become spaces, for one-line headers.
 std::string one_line(std::string_view text);
 
+// A reply's figures for its header in an export, " · 312 tokens · 41 tok/s" with `dot` between
+// the parts; empty for other messages and replies without figures.
+std::string exported_usage(const Message& message, std::string_view dot);
+
 // `&`, `<`, `>`, `"` and `'` as entities; everything else unchanged.
 std::string html_escape(std::string_view text);
 

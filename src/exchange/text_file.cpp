@@ -129,11 +129,17 @@ Result<TextFile> read_text_file(const std::string& path, std::uint64_t limit) {
     }
     // The file may have grown since its size was looked at.
     if (read.bytes.size() > limit) return fail(too_large(shown, read.bytes.size(), limit));
-    if (read.bytes.find('\0') != std::string::npos) return fail(shown + " looks like a binary file, not text.");
-    if (!is_valid_utf8(read.bytes)) {
-        return fail(shown + " is not UTF-8 text (it may be a binary file, or use another character set).");
+    return text_file_from_bytes(shown, file_display_name(path), read.bytes);
+}
+
+Result<TextFile> text_file_from_bytes(std::string_view shown, std::string name, std::string_view bytes) {
+    if (bytes.find('\0') != std::string_view::npos) {
+        return fail(std::string(shown) + " looks like a binary file, not text.");
     }
-    return TextFile{file_display_name(path), clean_file_text(read.bytes)};
+    if (!is_valid_utf8(bytes)) {
+        return fail(std::string(shown) + " is not UTF-8 text (it may be a binary file, or use another character set).");
+    }
+    return TextFile{std::move(name), clean_file_text(bytes)};
 }
 
 }  // namespace kelvo

@@ -25,6 +25,11 @@ struct TextFile {
 // larger than `limit` bytes, unreadable, binary or not UTF-8.
 Result<TextFile> read_text_file(const std::string& path, std::uint64_t limit);
 
+// The checks and cleaning of read_text_file for bytes that came some other way (standard input):
+// binary bytes and bytes that are not UTF-8 fail with the same messages, naming `shown`; the
+// size is the caller's to check.
+Result<TextFile> text_file_from_bytes(std::string_view shown, std::string name, std::string_view bytes);
+
 // Valid UTF-8 in, text without a byte-order mark, carriage returns, terminal escape sequences or
 // control characters other than tab and line feed out.
 std::string clean_file_text(std::string_view text);

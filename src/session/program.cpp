@@ -9,6 +9,7 @@
 #include "cli/option_parser.h"
 #include "cli/start_checks.h"
 #include "cli/texts.h"
+#include "session/ask_run.h"
 #include "session/dump_run.h"
 #include "session/interactive_run.h"
 #include "store/lock_file.h"
@@ -60,6 +61,7 @@ int run_kelvo(const std::vector<std::string>& args) {
         case RunMode::Licence: return print_informational(licence_text());
         case RunMode::Dump: return run_dump(options);
         case RunMode::Interactive: return run_interactive(options);
+        case RunMode::Ask: return run_ask(options);
     }
     return kExitError;
 }

@@ -8,6 +8,7 @@
 #include "json/json.h"
 #include "store/picture.h"
 #include "store/tool_call.h"
+#include "store/usage.h"
 
 namespace kelvo {
 
@@ -31,6 +32,7 @@ struct Message {
     std::string tool_call_id;           // for a tool result: the id of the call it answers
     std::string tool_name;              // for a tool result: the offered name of the tool
     bool tool_error = false;            // for a tool result: the tool failed or did not run
+    std::optional<Usage> usage;         // for a reply: what it cost, when its server said
     std::vector<Picture> pictures;      // for the user's message: the pictures that went with it
     JsonValue extra = JsonValue::object();  // the entry as read (for Other: the whole value)
 };
@@ -67,6 +69,8 @@ struct ChatSummary {
     std::optional<std::string> server;  // the chat's own, else that of its last reply
     std::optional<std::string> model;   // likewise
     std::size_t messages = 0;           // user and assistant messages
+
+    bool operator==(const ChatSummary&) const = default;
 };
 
 ChatSummary summarize(const Chat& chat);

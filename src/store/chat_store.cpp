@@ -9,6 +9,7 @@
 
 #include "store/chat_file.h"
 #include "store/chat_file_check.h"
+#include "store/chat_listing.h"
 #include "store/file_reading.h"
 #include "store/identifiers.h"
 #include "store/path_parts.h"
@@ -21,33 +22,10 @@ namespace {
 
 constexpr std::string_view kChatExtension = ".json";
 
-bool is_chat_file_name(std::string_view name) {
-    return name.size() > kChatExtension.size() && name.substr(name.size() - kChatExtension.size()) == kChatExtension;
-}
-
-bool is_regular_file(const std::string& path) {
+// Whether a picture's file is there: a regular file, after following links.
+bool picture_file_exists(const std::string& path) {
     struct stat info;
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
-// The names of the regular files (after following links) ending in ".json", in byte order;
-// empty when the folder cannot be read (it may not exist yet).
-std::vector<std::string> chat_file_names(const std::string& folder) {
-    std::vector<std::string> names;
-    DIR* dir = ::opendir(folder.c_str());
-    if (dir == nullptr) return names;
-    while (const dirent* entry = ::readdir(dir)) {
-        if (!is_chat_file_name(entry->d_name)) continue;
-        // The folder entry's own type saves a stat call for plain files; links and file systems
-        // that do not say are looked up.
-        const bool regular = entry->d_type == DT_REG ||
-                             ((entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) &&
-                              is_regular_file(join_path(folder, entry->d_name)));
-        if (regular) names.emplace_back(entry->d_name);
-    }
-    ::closedir(dir);
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 // Removes the files of a chat's picture folder and the folder. Anything else found there (a
@@ -79,18 +57,6 @@ namespace {
 
 constexpr std::size_t kLargeChatFile = 1 << 20;
 
-Result<Chat> read_chat_file(const std::string& path, const std::string& id, const std::string& now, std::size_t& size) {
-    auto bytes = read_whole_file(path);
-    if (!bytes) return fail("cannot read the file: " + bytes.error());
-    size = bytes->size();
-    // A file that reads cleanly is valid UTF-8 throughout (the reader checks every string, and
-    // anything outside strings must be plain JSON punctuation), so the encoding is looked at
-    // only when reading fails, to give the right reason.
-    Result<Chat> chat = read_chat(*bytes, ChatReadOptions{id, false, now});
-    if (!chat && !is_valid_utf8(*bytes)) return fail("the file is not valid UTF-8 text");
-    return chat;
-}
-
 }  // namespace
 
 Result<Chat> ChatStore::load_file(const std::string& id, const std::string& now) const {
@@ -104,32 +70,16 @@ Result<Chat> ChatStore::load_file(const std::string& id, const std::string& now)
 
 ChatListing ChatStore::list(const std::string& now) const {
     ChatListing listing;
-    if (read_files_) {
-        for (const std::string& name : chat_file_names(folder_)) {
-            const std::string stem = name.substr(0, name.size() - kChatExtension.size());
-            if (slug(stem) != stem) {
-                listing.unreadable.push_back(
-                    {to_valid_utf8(name), "the file name is not a chat id (letters, digits, - and _)"});
-                continue;
-            }
-            if (deleted_.count(stem) != 0) continue;
-            Result<Chat> chat = load_file(stem, now);
-            if (chat) {
-                listing.chats.push_back(summarize(*chat));
-            } else {
-                listing.unreadable.push_back({name, chat.error()});
-            }
-        }
+    if (read_files_) listing = list_chat_folder(folder_, ListingOptions{now, write_files_, {}});
+    if (!deleted_.empty()) {
+        std::erase_if(listing.chats, [&](const ChatSummary& summary) { return deleted_.count(summary.id) != 0; });
     }
     for (const auto& kept : in_memory_) {
         const std::string& id = kept.first;
         std::erase_if(listing.chats, [&](const ChatSummary& summary) { return summary.id == id; });
         if (conversation_length(kept.second) > 0) listing.chats.push_back(summarize(kept.second));
     }
-    std::sort(listing.chats.begin(), listing.chats.end(), [](const ChatSummary& a, const ChatSummary& b) {
-        if (a.updated != b.updated) return a.updated > b.updated;
-        return a.id < b.id;
-    });
+    if (!in_memory_.empty()) sort_chat_list(listing.chats);
     return listing;
 }
 
@@ -209,7 +159,7 @@ Status ChatStore::keep_picture(const std::string& chat_id, const Picture& pictur
         return {};
     }
     // Named by what it holds: a file of that name holds the same picture.
-    if (is_regular_file(path)) return {};
+    if (picture_file_exists(path)) return {};
     if (const Status written = write_file_safely(path, bytes); !written) return fail(path + ": " + written.error());
     return {};
 }
@@ -222,7 +172,7 @@ std::shared_ptr<const std::string> ChatStore::picture_in_memory(const std::strin
 
 bool ChatStore::has_picture(const std::string& chat_id, const Picture& picture) const {
     if (picture_in_memory(chat_id, picture)) return true;
-    return read_files_ && is_regular_file(picture_path(chat_id, picture));
+    return read_files_ && picture_file_exists(picture_path(chat_id, picture));
 }
 
 std::vector<MissingPicture> ChatStore::missing_pictures(const Chat& chat) const {

@@ -12,20 +12,16 @@
 
 #include "result.h"
 #include "store/chat.h"
+#include "store/chat_listing.h"
 
 namespace kelvo {
-
-struct ChatListing {
-    std::vector<ChatSummary> chats;         // newest first, then by id
-    std::vector<UnreadableChat> unreadable;  // by file name
-};
 
 class ChatStore {
 public:
     ChatStore(std::string sessions_folder, bool read_files, bool write_files);
 
-    // Reads the folder afresh each time; never writes or repairs anything. `now` stands in for
-    // a missing creation time.
+    // Reads the folder afresh each time, through its index; never writes or repairs a chat file.
+    // `now` stands in for a missing creation time.
     ChatListing list(const std::string& now) const;
 
     Result<Chat> load(const std::string& id, const std::string& now) const;

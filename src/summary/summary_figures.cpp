@@ -49,7 +49,28 @@ struct Counting {
     SummaryFigures figures;
     Tally servers;
     Tally models;
+    std::map<std::string, TokenEntry> tokens;
 };
+
+void count_tokens(Counting& counting, const Message& reply) {
+    if (!reply.usage || (!reply.usage->prompt_tokens && !reply.usage->completion_tokens)) return;
+    const std::string name = model_label(reply.model);
+    TokenEntry& entry = counting.tokens[name];
+    entry.name = name;
+    entry.prompt_tokens += reply.usage->prompt_tokens.value_or(0);
+    entry.completion_tokens += reply.usage->completion_tokens.value_or(0);
+    ++entry.replies;
+}
+
+std::vector<TokenEntry> ordered_tokens(const std::map<std::string, TokenEntry>& tokens) {
+    std::vector<TokenEntry> out;
+    out.reserve(tokens.size());
+    for (const auto& [name, entry] : tokens) out.push_back(entry);
+    std::stable_sort(out.begin(), out.end(), [](const TokenEntry& a, const TokenEntry& b) {
+        return a.prompt_tokens + a.completion_tokens > b.prompt_tokens + b.completion_tokens;
+    });
+    return out;
+}
 
 void count_chat(Counting& counting, const Chat& chat, const std::map<std::string, std::string>& server_names) {
     SummaryFigures& f = counting.figures;
@@ -80,6 +101,7 @@ void count_chat(Counting& counting, const Chat& chat, const std::map<std::string
         for (const ToolCall& call : message.tool_calls) f.tokens += rough_tokens(call.arguments);
         counting.servers.add(server_label(message.server, server_names));
         counting.models.add(model_label(message.model));
+        count_tokens(counting, message);
     }
 }
 
@@ -140,6 +162,7 @@ SummaryFigures count_summary(const SummarySource& source, const ChatLoader& load
     }
     f.by_server = counting.servers.ordered();
     f.by_model = counting.models.ordered();
+    f.tokens_by_model = ordered_tokens(counting.tokens);
     return f;
 }
 

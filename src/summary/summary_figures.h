@@ -30,6 +30,17 @@ struct TallyEntry {
     friend bool operator==(const TallyEntry&, const TallyEntry&) = default;
 };
 
+// The tokens the servers reported for one model's replies: of the prompts they answered and of
+// their own text, over the replies that recorded any.
+struct TokenEntry {
+    std::string name;
+    std::uint64_t prompt_tokens = 0;
+    std::uint64_t completion_tokens = 0;
+    std::uint64_t replies = 0;
+
+    friend bool operator==(const TokenEntry&, const TokenEntry&) = default;
+};
+
 struct SummaryFigures {
     std::uint64_t saved = 0;
     std::uint64_t counted = 0;
@@ -51,6 +62,7 @@ struct SummaryFigures {
     std::uint64_t unread = 0;
     std::vector<TallyEntry> by_server;  // most replies first, then by name
     std::vector<TallyEntry> by_model;
+    std::vector<TokenEntry> tokens_by_model;  // most tokens first, then by name; none recorded: empty
 };
 
 // What a count needs besides the chats themselves.

@@ -49,7 +49,7 @@ TEST(PictureRequestBody, EachDialectCarriesThePicturesAndAChatWithoutIsSentAsBef
         std::vector<ChatMessage> messages;
         std::string body;
     };
-    const std::string openai_tail = R"(,"stream":true,"temperature":0.7,"top_p":1})";
+    const std::string openai_tail = R"(,"stream":true,"stream_options":{"include_usage":true},"temperature":0.7,"top_p":1})";
     const std::string ollama_tail = R"(,"stream":true,"options":{"temperature":0.7,"top_p":1}})";
     const std::string plain_messages =
         R"({"model":"m","messages":[{"role":"system","content":"Be brief."},{"role":"user","content":"What is this?"}])";

@@ -24,19 +24,24 @@ TEST(RequestBody, KeysComeInTheirOrderAndTheTokenLimitOnlyWhenSet) {
     };
     const std::vector<Case> cases = {
         {"OpenAI defaults", ApiKind::OpenAI, RequestOptions{},
-         R"({"model":"llama3.2","messages":)" + kSentMessages + R"(,"stream":true,"temperature":0.7,"top_p":1})"},
-        {"OpenAI with a limit", ApiKind::OpenAI, RequestOptions{0.25, 0.9, 60, 512, false},
+         R"({"model":"llama3.2","messages":)" + kSentMessages +
+             R"(,"stream":true,"stream_options":{"include_usage":true},"temperature":0.7,"top_p":1})"},
+        {"OpenAI with a limit", ApiKind::OpenAI, RequestOptions{0.25, 0.9, 60, 512, false, true},
          R"({"model":"llama3.2","messages":)" + kSentMessages +
              R"(,"stream":false,"temperature":0.25,"top_p":0.9,"max_tokens":512})"},
         {"Ollama defaults", ApiKind::Ollama, RequestOptions{},
          R"({"model":"llama3.2","messages":)" + kSentMessages +
              R"(,"stream":true,"options":{"temperature":0.7,"top_p":1}})"},
-        {"Ollama with a limit", ApiKind::Ollama, RequestOptions{0, 0.5, 60, 4294967295u, false},
+        {"Ollama with a limit", ApiKind::Ollama, RequestOptions{0, 0.5, 60, 4294967295u, false, true},
          R"({"model":"llama3.2","messages":)" + kSentMessages +
              R"(,"stream":false,"options":{"temperature":0,"top_p":0.5,"num_predict":4294967295}})"},
     };
     for (const Case& c : cases) EXPECT_EQ(chat_request_body(c.api, "llama3.2", kMessages, c.options), c.body) << c.name;
     EXPECT_EQ(chat_request_body(ApiKind::OpenAI, "m", {}, RequestOptions{}),
+              R"({"model":"m","messages":[],"stream":true,"stream_options":{"include_usage":true},"temperature":0.7,"top_p":1})");
+    RequestOptions without_usage;
+    without_usage.ask_usage = false;
+    EXPECT_EQ(chat_request_body(ApiKind::OpenAI, "m", {}, without_usage),
               R"({"model":"m","messages":[],"stream":true,"temperature":0.7,"top_p":1})");
 }
 

@@ -52,13 +52,14 @@ TEST(ToolRequestBody, TheServerGetsTheOfferAndTheRoundSoFar) {
     const std::vector<Case> cases = {
         {"OpenAI, the first request", ApiKind::OpenAI, kQuestion,
          R"({"model":"qwen3","messages":[{"role":"system","content":"You are a helpful assistant."},)"
-         R"({"role":"user","content":"Who are you?"}],)" + kOfferSent + R"(,"stream":true,"temperature":0.7,"top_p":1})"},
+         R"({"role":"user","content":"Who are you?"}],)" + kOfferSent +
+             R"(,"stream":true,"stream_options":{"include_usage":true},"temperature":0.7,"top_p":1})"},
         {"OpenAI, the second request", ApiKind::OpenAI, kSecondRound,
          R"({"model":"qwen3","messages":[{"role":"user","content":"What is on my list?"},)"
          R"({"role":"assistant","content":null,"tool_calls":[{"id":"call_abc","type":"function","function":)"
          R"({"name":"files__read_text_file","arguments":"{\"path\":\"todo.md\"}"}}]},)"
          R"({"role":"tool","tool_call_id":"call_abc","content":"- buy milk\n- call Sam\n"}],)" + kOfferSent +
-             R"(,"stream":true,"temperature":0.7,"top_p":1})"},
+             R"(,"stream":true,"stream_options":{"include_usage":true},"temperature":0.7,"top_p":1})"},
         {"Ollama, the first request", ApiKind::Ollama, kQuestion,
          R"({"model":"qwen3","messages":[{"role":"system","content":"You are a helpful assistant."},)"
          R"({"role":"user","content":"Who are you?"}],)" + kOfferSent +

@@ -77,6 +77,22 @@ TEST(CommandLine, RefusedLinesGiveTheirExactMessage) {
          "unknown look 'blueish' (use full, teal, winter, harbor, dusk, wendle, spring, autumn, ember, "
          "samhain, white, green, amber, classic-dark, classic-light)"},
         {{"a.json", "-n"}, "too many operands (unexpected '-n')", true},
+        {{"--ask"}, "option '--ask' needs a message"},
+        {{"--ask", "hi", "--server"}, "option '--server' needs a server name or number"},
+        {{"--ask", "hi", "--model"}, "option '--model' needs a model name"},
+        {{"--ask", "hi", "--system"}, "option '--system' needs a system prompt"},
+        {{"--ask=\xff"}, "an argument is not valid text"},
+        {{"--ask", "hi", "--model", "m\xc3"}, "an argument is not valid text"},
+        {{"--ask", "hi", "--json=yes"}, "option '--json' takes no value"},
+        {{"--ask", "hi", "-d"}, "--ask cannot be used with -d"},
+        {{"--server", "lab"}, "--server needs --ask"},
+        {{"--model", "m"}, "--model needs --ask"},
+        {{"--system", "be brief"}, "--system needs --ask"},
+        {{"--json"}, "--json needs --ask"},
+        {{"-d", "--no-save"}, "--no-save needs --ask"},
+        {{"--verbose"}, "--verbose needs --ask"},
+        {{"--ask", "hi", "a.json", "b.json"}, "too many operands (unexpected 'b.json')"},
+        {{"--ask", "hi", "-D", "a.json"}, "-D (demo) cannot be used with a data file"},
     };
     for (const RefusedLine& c : cases) {
         std::string shown;
@@ -100,6 +116,8 @@ TEST(CommandLine, InformationalOptionsWinInTheirOrder) {
         {{"-Vc", "nonsense"}, RunMode::Version},
         {{"-d"}, RunMode::Dump},
         {{}, RunMode::Interactive},
+        {{"--ask", "hi"}, RunMode::Ask},
+        {{"--ask", "hi", "-h"}, RunMode::Help},
     };
     for (const AcceptedLine& c : cases) {
         Result<StartOptions> parsed = parse_command_line(c.args, false);
@@ -142,6 +160,24 @@ TEST(CommandLine, ClustersAttachedValuesAndOperands) {
     o = accepted({"--file", "--demo"});
     EXPECT_EQ(o.data_file, "--demo");  // no check that a value looks like an option
     EXPECT_FALSE(o.demo);
+}
+
+TEST(CommandLine, AskTakesItsOptionsAndTheDataFile) {
+    StartOptions o = accepted({"--ask", "-", "--server=2", "--model", "--json", "--system", "", "--json",
+                               "--no-save", "--verbose", "work.json"});
+    EXPECT_EQ(o.ask.message, "-");  // the message read from standard input
+    EXPECT_EQ(o.ask.server, "2");
+    EXPECT_EQ(o.ask.model, "--json");  // a value may start with a dash
+    EXPECT_EQ(o.ask.system, "");
+    EXPECT_TRUE(o.ask.json);
+    EXPECT_TRUE(o.ask.no_save);
+    EXPECT_TRUE(o.ask.verbose);
+    EXPECT_EQ(o.data_file, "work.json");
+
+    o = accepted({"-D", "--ask=what is a monad"});
+    EXPECT_EQ(o.ask.message, "what is a monad");
+    EXPECT_TRUE(o.demo);
+    EXPECT_FALSE(o.ask.json);
 }
 
 TEST(CommandLine, OperandsAndTheEndOfOptions) {

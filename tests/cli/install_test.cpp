@@ -135,7 +135,7 @@ TEST(BashCompletion, PagesOptionsAndFiles) {
         ++count;
     }
     EXPECT_GE(count, 20);
-    EXPECT_EQ(bash_completions({"kelvo", "--no"}), (std::set<std::string>{"--no-splash"}));
+    EXPECT_EQ(bash_completions({"kelvo", "--no"}), (std::set<std::string>{"--no-splash", "--no-save"}));
 
     testing::TempFolder folder;
     testing::write_file(folder / "work.json", "{}");
@@ -143,6 +143,10 @@ TEST(BashCompletion, PagesOptionsAndFiles) {
     EXPECT_EQ(bash_completions({"kelvo", "-f", "w"}, folder.path()), (std::set<std::string>{"work.json"}));
     EXPECT_EQ(bash_completions({"kelvo", "-n", "no"}, folder.path()), (std::set<std::string>{"notes.txt"}));
     EXPECT_TRUE(bash_completions({"kelvo", "-k", ""}, folder.path()).empty());  // keys are typed, not chosen
+    for (const char* typed : {"--ask", "--server", "--model", "--system"}) {
+        EXPECT_TRUE(bash_completions({"kelvo", typed, ""}, folder.path()).empty()) << typed;
+    }
+    EXPECT_EQ(bash_completions({"kelvo", "--ask", "hi", "w"}, folder.path()), (std::set<std::string>{"work.json"}));
 }
 
 // zsh is rarely on a build machine, so its file is held to the same names by reading it.

@@ -6,6 +6,7 @@
 
 #include "store/chat_file.h"
 #include "store/stored_tool_calls.h"
+#include "store/stored_usage.h"
 
 namespace kelvo {
 namespace {
@@ -51,6 +52,7 @@ JsonValue tree_of(const Message& message) {
     }
     if (message.role == Role::Tool && message.tool_error) set(object, "error", true);
     if (message.role == Role::Tool && !message.tool_error) remove(object, "error");
+    if (message.usage) set(object, "usage", stored_usage(*message.usage));
     return object;
 }
 
@@ -248,6 +250,11 @@ TEST(ChatFileWrite, SpellsRandomChatsAsTheTreeWriterDoes) {
             message.model = maybe_text();
             message.server = maybe_text();
             message.stopped = pick(2) == 0;
+            if (message.role == Role::Assistant && pick(3) == 0) {
+                message.usage = Usage{pick(2) == 0 ? std::optional<std::uint64_t>(pick(5000)) : std::nullopt,
+                                      pick(2) == 0 ? std::optional<std::uint64_t>(pick(5000)) : std::nullopt,
+                                      pick(2) == 0 ? std::optional<double>(pick(90000) / 1000.0) : std::nullopt};
+            }
             message.extra = pick(4) == 0 ? random_value(2, random_value) : random_object();
             chat.messages.push_back(message);
         }
@@ -291,6 +298,16 @@ TEST(ChatFileWrite, EntriesDroppedOnReadingAreWrittenBackTheSame) {
         {R"({"role": "tool", "content": "x", "time": "t", "error": false})", true},
         {R"({"role": "tool", "content": "x", "time": "t", "tool_call_id": "c1", "pinned": 1})", false},
         {R"({"role": "assistant", "content": "a", "time": "t", "error": "kept as it was"})", false},
+        {R"({"role": "assistant", "content": "a", "time": "t", "model": "m", )"
+         R"("usage": {"prompt_tokens": 437, "completion_tokens": 9, "seconds": 0.82}})",
+         true},
+        {R"({"role": "assistant", "content": "a", "time": "t", "usage": {"completion_tokens": 9}})", true},
+        // Figures the program does not write stay exactly as they were.
+        {R"({"role": "assistant", "content": "a", "time": "t", "usage": {"prompt_tokens": 4, "total_tokens": 9}})",
+         false},
+        {R"({"role": "assistant", "content": "a", "time": "t", "usage": {"prompt_tokens": -4}})", false},
+        {R"({"role": "assistant", "content": "a", "time": "t", "usage": "lots"})", false},
+        {R"({"role": "user", "content": "a", "time": "t", "usage": {"prompt_tokens": 4}})", false},
     };
     for (const Case& item : cases) {
         SCOPED_TRACE(item.entry);

@@ -11,11 +11,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
+#include <thread>
+
+#include "sys/sigpipe_held.h"
+#include "sys/write_whole.h"
 
 namespace kelvo::testing {
 namespace {
 
-void read_both(int out_fd, int err_fd, std::string& out, std::string& err) {
+void read_both(int out_fd, int err_fd, std::string& out, std::string& err,
+               const std::function<void(const std::string&)>& on_output) {
     pollfd fds[2] = {{out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}};
     int open_count = 2;
     char buffer[65536];
@@ -29,6 +34,7 @@ void read_both(int out_fd, int err_fd, std::string& out, std::string& err) {
             const ssize_t got = ::read(fds[i].fd, buffer, sizeof buffer);
             if (got > 0) {
                 (i == 0 ? out : err).append(buffer, static_cast<std::size_t>(got));
+                if (i == 0 && on_output) on_output(out);
             } else if (got == 0 || errno != EINTR) {
                 ::close(fds[i].fd);
                 fds[i].fd = -1;
@@ -41,12 +47,18 @@ void read_both(int out_fd, int err_fd, std::string& out, std::string& err) {
 }  // namespace
 
 ProgramRun run_kelvo_binary(const std::vector<std::string>& args, const ProgramSetup& setup) {
-    int out_pipe[2], err_pipe[2];
+    int out_pipe[2], err_pipe[2], in_pipe[2] = {-1, -1};
     if (::pipe(out_pipe) != 0 || ::pipe(err_pipe) != 0) return {};
+    if (setup.input && ::pipe(in_pipe) != 0) return {};
     const pid_t child = ::fork();
     if (child == 0) {
-        const int null_in = ::open("/dev/null", O_RDONLY);
-        ::dup2(null_in, STDIN_FILENO);
+        if (setup.input) {
+            ::dup2(in_pipe[0], STDIN_FILENO);
+            ::close(in_pipe[0]);
+            ::close(in_pipe[1]);
+        } else {
+            ::dup2(::open("/dev/null", O_RDONLY), STDIN_FILENO);
+        }
         if (setup.stdout_full) {
             ::dup2(::open("/dev/full", O_WRONLY), STDOUT_FILENO);
         } else {
@@ -80,8 +92,21 @@ ProgramRun run_kelvo_binary(const std::vector<std::string>& args, const ProgramS
     }
     ::close(out_pipe[1]);
     ::close(err_pipe[1]);
+    // Written beside the reading, so input larger than a pipe holds cannot block the run.
+    std::thread feeder;
+    if (setup.input) {
+        ::close(in_pipe[0]);
+        feeder = std::thread([fd = in_pipe[1], &input = *setup.input] {
+            SigpipeHeld held;  // the program may stop reading before the end
+            if (!write_whole(fd, input) && errno == EPIPE) held.broken_pipe();
+            ::close(fd);
+        });
+    }
+    std::function<void(const std::string&)> on_output;
+    if (setup.on_output) on_output = [&](const std::string& out) { setup.on_output(static_cast<int>(child), out); };
     ProgramRun run;
-    read_both(out_pipe[0], err_pipe[0], run.out, run.err);
+    read_both(out_pipe[0], err_pipe[0], run.out, run.err, on_output);
+    if (feeder.joinable()) feeder.join();
     int wait_status = 0;
     while (::waitpid(child, &wait_status, 0) < 0 && errno == EINTR) {
     }

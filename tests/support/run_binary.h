@@ -1,6 +1,7 @@
 // Runs the built kelvo binary as a user would, capturing what it prints and its exit status.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -20,6 +21,11 @@ struct ProgramSetup {
     // Run with standard output sent to /dev/full, so every write to it fails.
     bool stdout_full = false;
     std::string working_directory;
+    // Bytes for standard input through a pipe, closed after them; none: /dev/null.
+    std::optional<std::string> input;
+    // Called with the program's process number and all of its standard output so far whenever
+    // more arrives, for a test that signals the program at a chosen point.
+    std::function<void(int pid, const std::string& out)> on_output;
 };
 
 // A run over a private home folder at a fixed date and time (2026-10-21 10:24), in a UTF-8

@@ -63,11 +63,13 @@ inline bool is_symlink(const std::string& path) {
     return ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
 }
 
-// The names in a folder, sorted.
+// The names in a folder, sorted; but for the index of the chat list, which the program keeps in
+// every sessions folder it lists.
 inline std::set<std::string> names_in(const std::string& folder) {
     std::set<std::string> names;
     std::error_code ignored;
     for (const auto& entry : std::filesystem::directory_iterator(folder, ignored)) {
+        if (entry.path().filename() == ".index") continue;
         names.insert(entry.path().filename().string());
     }
     return names;

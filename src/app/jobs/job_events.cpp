@@ -129,7 +129,9 @@ void apply_job_event(App& app, const JobEvent& event) {
                            add_reply_text(app, text.job_number, text.text);
                        }
                    },
-                   [&](const ReplyDone& done) { end_reply(app, done.job_number, std::nullopt, done.tool_calls); },
+                   [&](const ReplyDone& done) {
+                       end_reply(app, done.job_number, std::nullopt, done.tool_calls, done.usage);
+                   },
                    [&](const ReplyFailed& failed) { end_reply(app, failed.job_number, failed.message); },
                    [&](const CodeFinished& finished) { apply_code_finished(app, finished); },
                    [&](const ServerCheckResult& checked) { apply_server_check_result(app, checked); },

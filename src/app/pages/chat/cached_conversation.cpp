@@ -28,6 +28,11 @@ std::size_t fingerprint(const Message& message) {
     mix(seed, text_hash(message.tool_call_id));
     mix(seed, text_hash(message.tool_name));
     mix(seed, message.tool_error ? 1 : 0);
+    if (message.usage) {
+        mix(seed, message.usage->prompt_tokens.value_or(0) + 1);
+        mix(seed, message.usage->completion_tokens.value_or(0) + 1);
+        mix(seed, std::hash<double>{}(message.usage->seconds.value_or(-1)));
+    }
     return seed;
 }
 

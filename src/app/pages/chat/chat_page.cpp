@@ -17,14 +17,12 @@
 #include "app/saving.h"
 #include "app/code/shell_request.h"
 #include "store/identifiers.h"
+#include "store/message_content.h"
 #include "text/digit_groups.h"
 #include "text/utf8.h"
 
 namespace kelvo {
 namespace {
-
-constexpr std::size_t kTitleLength = 42;
-
 
 // Scrolls the conversation: positive is older text. The offset stays between 0 (the newest
 // text) and the lines drawn less the view's height.
@@ -35,25 +33,7 @@ void scroll_conversation(OpenChat& open, int lines) {
 
 int page_of(const OpenChat& open) { return std::max(1, open.view_height - 1); }
 
-std::string file_block(const Attachment& file) {
-    std::string text = file.text;
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-    return "[File: " + file.name + "]\n```\n" + text + "\n```";
-}
-
 }  // namespace
-
-std::string title_from_message(std::string_view content) {
-    const std::string_view first_line = content.substr(0, content.find('\n'));
-    const std::string title(trim_white_space(first_line));
-    if (count_characters(title) <= kTitleLength) return title;
-    std::size_t count = 0;
-    std::size_t cut = 0;
-    for (; cut < title.size(); ++cut) {
-        if ((static_cast<unsigned char>(title[cut]) & 0xC0) != 0x80 && count++ == kTitleLength) break;
-    }
-    return title.substr(0, cut) + "…";
-}
 
 void close_chat(App& app, std::size_t index) {
     save_chat(app, index);
@@ -129,17 +109,14 @@ void send_message(App& app) {
     }
     std::string content = text;
     for (const Attachment& file : open.attachments) {
-        if (file.picture) continue;
-        if (!content.empty()) content += "\n\n";
-        content += file_block(file);
+        if (!file.picture) append_file_block(content, file.name, file.text);
     }
     open.attachments.clear();
     if (!open.chat.server) open.chat.server = server->id;
     if (!open.chat.model) open.chat.model = model;
-    if (open.chat.messages.empty() && open.chat.title == kNewChatTitle) {
-        const std::string title = title_from_message(content.empty() && !pictures.empty() ? pictures[0].name : content);
-        if (!title.empty()) open.chat.title = title;
-    }
+    // A picture sent alone names the chat.
+    title_new_chat(open.chat, content.empty() && !pictures.empty() ? std::string_view(pictures[0].name)
+                                                                    : std::string_view(content));
     push(open.chat, Role::User, std::move(content), now(app.run.clock)).pictures = std::move(pictures);
     open.message_box.clear();
     open.last_error.reset();

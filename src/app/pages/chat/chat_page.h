@@ -33,8 +33,4 @@ void close_chat(App& app, std::size_t index);
 // Stops an arriving reply and removes every message, attachment and the last error.
 void clear_chat(App& app, std::size_t index);
 
-// The chat's title from the first message: its first line, trimmed, at most 42 characters
-// (then cut and ended with "…").
-std::string title_from_message(std::string_view content);
-
 }  // namespace kelvo

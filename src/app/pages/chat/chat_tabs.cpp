@@ -6,6 +6,7 @@
 #include "store/server_choice.h"
 #include "backend/wrong_dialect.h"
 #include "ui/aligned_text.h"
+#include "text/digit_groups.h"
 #include "text/utf8.h"
 #include "text/width.h"
 #include "ui/look.h"
@@ -97,6 +98,15 @@ void draw_chat_tabs(const App& app, Screen& screen, int x, int row, int width, b
     }
 }
 
+std::optional<std::uint64_t> last_prompt_tokens(const Chat& chat) {
+    for (auto message = chat.messages.rbegin(); message != chat.messages.rend(); ++message) {
+        if (message->role != Role::Assistant) continue;
+        if (!message->usage) return std::nullopt;
+        return message->usage->prompt_tokens;
+    }
+    return std::nullopt;
+}
+
 HeaderNote chat_header_note(const App& app, const OpenChat& chat, std::chrono::steady_clock::time_point now) {
     if (chat.reply) {
         const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(now - chat.reply->started).count();
@@ -139,6 +149,13 @@ void draw_chat_header(const App& app, Screen& screen, int x, int row, int width,
              ? put_fitting(screen, column, row, right, "no model chosen (press e)", style_for(look, StyleRole::Warn))
              : put_fitting(screen, column, row, right, model, style_for(look, StyleRole::Normal)));
     if (!whole) return;
+    if (const std::optional<std::uint64_t> prompt = last_prompt_tokens(chat.chat)) {
+        if (!put_fitting(screen, column, row, right, dot, style_for(look, StyleRole::Dim)) ||
+            !put_fitting(screen, column, row, right, group_digits(*prompt) + " prompt tokens",
+                         style_for(look, StyleRole::Dim))) {
+            return;
+        }
+    }
 
     const HeaderNote note = chat_header_note(app, chat, now);
     if (note.text.empty()) return;

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "app/app.h"
@@ -26,6 +28,9 @@ struct HeaderNote {
     StyleRole role = StyleRole::Dim;
 };
 HeaderNote chat_header_note(const App& app, const OpenChat& chat, std::chrono::steady_clock::time_point now);
+
+// The prompt tokens of the chat's last reply, when its server said.
+std::optional<std::uint64_t> last_prompt_tokens(const Chat& chat);
 
 void draw_chat_header(const App& app, Screen& screen, int x, int row, int width,
                       std::chrono::steady_clock::time_point now, int look, const GlyphSet& glyphs);

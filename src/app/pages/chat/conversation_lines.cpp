@@ -4,6 +4,7 @@
 
 #include "store/thoughts.h"
 #include "store/tool_call_text.h"
+#include "store/usage_text.h"
 #include "json/json.h"
 #include "text/utf8.h"
 #include "text/width.h"
@@ -42,6 +43,11 @@ FormattedLine speaker_line(const Message& message, const std::vector<Server>& se
         line.add("  " + message.time.substr(kTimeStart, kTimeLength), StyleRole::Dim);
     }
     if (message.stopped) line.add("  stopped", StyleRole::Warn);
+    if (message.role == Role::Assistant && message.usage) {
+        if (const std::string figures = usage_figures_text(*message.usage, dot(options)); !figures.empty()) {
+            line.add(std::string(" ") + dot(options) + " " + figures, StyleRole::Dim);
+        }
+    }
     return line;
 }
 

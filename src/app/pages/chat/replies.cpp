@@ -13,6 +13,7 @@
 #include "backend/tool_refusal.h"
 #include "http/cancel_handle.h"
 #include "store/identifiers.h"
+#include "store/stored_usage.h"
 #include "store/thoughts.h"
 #include "text/clean.h"
 #include "text/utf8.h"
@@ -204,15 +205,15 @@ void note_missing_pictures(App& app, std::uint64_t job_number, const std::vector
 }
 
 void end_reply(App& app, std::uint64_t job_number, const std::optional<std::string>& error,
-               const std::vector<ToolCall>& tool_calls) {
+               const std::vector<ToolCall>& tool_calls, const std::optional<Usage>& usage) {
     const std::optional<std::size_t> index = chat_waiting_for(app, job_number);
     if (!index) return;
     finish_reply(app, *index, false, error ? std::optional<std::string>(clean_text(*error)) : std::nullopt,
-                 tool_calls);
+                 tool_calls, usage);
 }
 
 void finish_reply(App& app, std::size_t index, bool stopped, const std::optional<std::string>& error,
-                  const std::vector<ToolCall>& tool_calls) {
+                  const std::vector<ToolCall>& tool_calls, const std::optional<Usage>& usage) {
     if (index >= app.open.list.size()) return;
     OpenChat& open = app.open.list[index];
     if (!open.reply) return;
@@ -249,6 +250,8 @@ void finish_reply(App& app, std::size_t index, bool stopped, const std::optional
         message.stopped = stopped || error.has_value();
         message.thinking = std::move(thinking);
         message.tool_calls = std::move(calls);
+        message.usage = usage;
+        if (message.usage && message.usage->seconds) message.usage->seconds = stored_seconds(*message.usage->seconds);
         open.dirty = true;
     }
     if (error) open.last_error = *error;

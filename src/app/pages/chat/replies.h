@@ -48,12 +48,12 @@ std::string missing_pictures_text(const std::vector<std::string>& names);
 // The reply of job `job_number` ended, with an error or without.
 // A reply that asked for tools goes on with them.
 void end_reply(App& app, std::uint64_t job_number, const std::optional<std::string>& error,
-               const std::vector<ToolCall>& tool_calls = {});
+               const std::vector<ToolCall>& tool_calls = {}, const std::optional<Usage>& usage = {});
 
 // Ends the reply of open chat `index`: keeps what arrived as an assistant message, saves the
 // chat, says how it went and marks the chat unread when it finished out of sight.
 void finish_reply(App& app, std::size_t index, bool stopped, const std::optional<std::string>& error,
-                  const std::vector<ToolCall>& tool_calls = {});
+                  const std::vector<ToolCall>& tool_calls = {}, const std::optional<Usage>& usage = {});
 
 // s, Esc, Ctrl-C: cancels the request and finishes the reply as stopped, or stops the tools it
 // asked for. Nothing when idle.

@@ -6,6 +6,7 @@
 
 #include "app/pages/chat/chat_page.h"
 #include "app/saving.h"
+#include "store/message_content.h"
 
 namespace kelvo {
 namespace {

@@ -48,6 +48,18 @@ void add_tally(std::vector<SummaryRow>& rows, const char* title, const std::vect
     }
 }
 
+// The tokens the servers reported, by model: "12,345 prompt · 2,048 reply in 9 replies".
+void add_token_counts(std::vector<SummaryRow>& rows, const std::vector<TokenEntry>& entries) {
+    if (entries.empty()) return;
+    rows.push_back(blank());
+    rows.push_back(heading("Tokens by model"));
+    for (const TokenEntry& entry : entries) {
+        std::string value = group_digits(entry.prompt_tokens) + " prompt \u00B7 " + group_digits(entry.completion_tokens) +
+                            " reply in " + group_digits(entry.replies) + (entry.replies == 1 ? " reply" : " replies");
+        rows.push_back(figure(clean_text(entry.name), std::move(value)));
+    }
+}
+
 }  // namespace
 
 std::vector<SummaryRow> summary_rows(const std::optional<SummaryFigures>& figures) {
@@ -78,6 +90,7 @@ std::vector<SummaryRow> summary_rows(const std::optional<SummaryFigures>& figure
 
     add_tally(rows, "Replies by server", f.by_server);
     add_tally(rows, "Replies by model", f.by_model);
+    add_token_counts(rows, f.tokens_by_model);
 
     if (f.counted < f.saved) {
         rows.push_back(blank());
