@@ -7,6 +7,7 @@
 #include "backend/request_body.h"
 #include "backend/tool_refusal.h"
 #include "backend_test_support.h"
+#include "store/picture.h"
 #include "support/picture_bytes.h"
 #include "support/picture_model_server.h"
 #include "support/temp_folder.h"
