@@ -34,6 +34,18 @@ inline RequestOptions request_options(const DataFile& data) {
     return RequestOptions{data.temperature, data.top_p, data.timeout, data.max_tokens, data.stream, true};
 }
 
+// A picture going with a message. The reply's job reads it (from memory when the run keeps its
+// pictures there, else from its file) and puts its bytes in Base64 just before sending.
+struct SentPicture {
+    std::string name;  // as shown to the user
+    std::string type;  // the media type, "image/png"
+    std::string path;  // where it is kept beside the chat
+    std::shared_ptr<const std::string> held;  // its bytes, when kept in memory instead
+    std::string base64;                       // filled in by load_pictures; empty: not sent
+
+    bool operator==(const SentPicture&) const = default;
+};
+
 // One message as sent: role is "system", "user", "assistant" or "tool".
 struct ChatMessage {
     ChatMessage() = default;
@@ -44,6 +56,7 @@ struct ChatMessage {
     std::vector<ToolCall> tool_calls;  // assistant: the tools it asked to run, in order
     std::string tool_call_id;          // tool: the id of the call this answers (OpenAI-compatible)
     std::string tool_name;             // tool: the offered name of the tool that ran (Ollama)
+    std::vector<SentPicture> pictures;  // user: the pictures that go with it
 
     bool operator==(const ChatMessage&) const = default;
 };

@@ -3,6 +3,8 @@
 #include "backend/chat_reply.h"
 #include "backend/dialect.h"
 #include "backend/model_list.h"
+#include "backend/picture_loading.h"
+#include "backend/picture_refusal.h"
 #include "backend/piece_times.h"
 #include "backend/request_body.h"
 #include "backend/status_check.h"
@@ -80,6 +82,7 @@ Result<ReplyEnd, RequestError> HttpBackend::send_chat_tools(const Server& server
         return ReplyEnd{std::move(outcome.tool_calls), times.completed(std::move(outcome.usage))};
     }
     RequestError failure = outcome.result.failure();
+    if (carries_pictures(messages) && refuses_pictures(failure)) return RequestError{kModelTakesNoPictures, failure.status};
     if (!tools.empty() && refuses_tools(failure)) return RequestError{kModelTakesNoTools, failure.status};
     if (outcome.text_passed) return failure;
     return check_wrong_dialect(server, std::move(failure));

@@ -23,7 +23,8 @@ public:
                                                   const RequestOptions& options, std::shared_ptr<CancelHandle> cancel,
                                                   const OnText& on_text, const OnText& on_thinking) const override;
 
-    // A server that refuses the tools with HTTP 400 fails with kModelTakesNoTools (its status kept).
+    // A server that refuses the tools with HTTP 400 fails with kModelTakesNoTools (its status kept);
+    // one that refuses the pictures a request carries, with kModelTakesNoPictures.
     Result<ReplyEnd, RequestError> send_chat_tools(const Server& server, std::string_view model,
                                                     const std::vector<ChatMessage>& messages,
                                                     const std::vector<ToolOffer>& tools,

@@ -23,7 +23,39 @@ JsonValue request_tool_call(ApiKind api, const ToolCall& call) {
                               {"function", JsonValue::object({{"name", call.name}, {"arguments", call.arguments}})}});
 }
 
+// A user's message with pictures. OpenAI-compatible: content is a list of parts, the text (when
+// there is any) and then each picture as a data URI. Ollama: content, then images in Base64.
+JsonValue request_message_with_pictures(ApiKind api, const ChatMessage& message) {
+    JsonArray pictures;
+    for (const SentPicture& picture : message.pictures) {
+        if (picture.base64.empty()) continue;
+        if (api == ApiKind::Ollama) {
+            pictures.push_back(JsonValue(picture.base64));
+        } else {
+            const std::string url = "data:" + picture.type + ";base64," + picture.base64;
+            pictures.push_back(JsonValue::object(
+                {{"type", "image_url"}, {"image_url", JsonValue::object({{"url", std::move(url)}})}}));
+        }
+    }
+    if (api == ApiKind::Ollama) {
+        return JsonValue::object(
+            {{"role", message.role}, {"content", message.content}, {"images", JsonValue(std::move(pictures))}});
+    }
+    JsonArray parts;
+    if (!message.content.empty()) parts.push_back(JsonValue::object({{"type", "text"}, {"text", message.content}}));
+    for (JsonValue& picture : pictures) parts.push_back(std::move(picture));
+    return JsonValue::object({{"role", message.role}, {"content", JsonValue(std::move(parts))}});
+}
+
+bool has_loaded_picture(const ChatMessage& message) {
+    for (const SentPicture& picture : message.pictures) {
+        if (!picture.base64.empty()) return true;
+    }
+    return false;
+}
+
 JsonValue request_message(ApiKind api, const ChatMessage& message) {
+    if (message.role == "user" && has_loaded_picture(message)) return request_message_with_pictures(api, message);
     if (message.role == "tool") {
         if (api == ApiKind::Ollama) {
             return JsonValue::object(

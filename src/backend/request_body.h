@@ -26,6 +26,10 @@ std::string chat_request_body(ApiKind api, std::string_view model, const std::ve
 //   that are not a JSON object go as {}.
 // - a tool message (role "tool"). OpenAI-compatible: role, tool_call_id, content. Ollama: role,
 //   tool_name, content.
+// - a user message with pictures loaded (their Base64 filled in). OpenAI-compatible: role, then
+//   content as a list of parts: {"type":"text","text"} when the text is not empty, then
+//   {"type":"image_url","image_url":{"url":"data:{type};base64,{data}"}} for each picture.
+//   Ollama: role, content, then images, a list of the pictures' Base64.
 std::string chat_request_body(ApiKind api, std::string_view model, const std::vector<ChatMessage>& messages,
                               const std::vector<ToolOffer>& tools, const RequestOptions& options);
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "exchange/export_text.h"
+#include "exchange/exported_pictures.h"
 #include "text/utf8.h"
 
 namespace kelvo {
@@ -27,16 +28,21 @@ constexpr std::string_view kPageHead =
     ".msg header b{color:var(--fg)}\n"
     ".text{white-space:pre-wrap;overflow-wrap:anywhere}\n"
     "pre{background:var(--code);padding:.7rem .9rem;border-radius:6px;overflow-x:auto;font-size:.88rem}\n"
-    "%TOOLS%</style></head><body>\n"
+    "%TOOLS%%PICTURES%</style></head><body>\n"
     "<h1>%TITLE%</h1><div class=\"sub\">Exported %DATE%</div>\n";
 
 // The look of tool call lines, in the style sheet of pages that have some.
 constexpr std::string_view kToolCallStyle =
     ".tool{color:var(--muted);font-size:.9rem;white-space:pre-wrap;overflow-wrap:anywhere;margin:.3rem 0}\n";
 
+// The look of pictures, in the style sheet of pages that have some.
+constexpr std::string_view kPictureStyle =
+    ".picture{color:var(--muted);font-size:.9rem;margin:.4rem 0}\n"
+    ".picture img{display:block;max-width:100%;height:auto;border-radius:6px}\n";
+
 constexpr std::string_view kFence = "```";
 
-std::string page_head(std::string_view title, std::string_view date, bool tool_calls) {
+std::string page_head(std::string_view title, std::string_view date, bool tool_calls, bool pictures) {
     const std::string escaped_title = html_escape(title);
     const std::string escaped_date = html_escape(date);
     std::string head;
@@ -50,6 +56,9 @@ std::string page_head(std::string_view title, std::string_view date, bool tool_c
         } else if (kPageHead.substr(pos).starts_with("%TOOLS%")) {
             if (tool_calls) head += kToolCallStyle;
             pos += 7;
+        } else if (kPageHead.substr(pos).starts_with("%PICTURES%")) {
+            if (pictures) head += kPictureStyle;
+            pos += 10;
         } else {
             head += kPageHead[pos++];
         }
@@ -103,10 +112,30 @@ bool html_has_tool_calls(const Chat& chat) {
     return false;
 }
 
+bool html_has_pictures(const Chat& chat) {
+    for (const Message& message : chat.messages) {
+        if (message.role == Role::User && !message.pictures.empty()) return true;
+    }
+    return false;
+}
+
+// The picture in the page when its bytes can be had, its line beside it either way.
+void append_picture(std::string& page, const Picture& picture, const PictureLoader& pictures) {
+    const std::string line = html_escape(picture_line(picture));
+    const std::optional<std::string> bytes = pictures ? pictures(picture) : std::nullopt;
+    if (!bytes) {
+        page += "<div class=\"picture\">" + line + "</div>\n";
+        return;
+    }
+    page += "<div class=\"picture\"><img src=\"" + html_escape(picture_data_uri(picture.type, *bytes)) + "\" alt=\"" +
+            line + "\" title=\"" + line + "\"></div>\n";
+}
+
 }  // namespace
 
-std::string html_export(const Chat& chat, std::string_view date, const std::vector<ToolServer>& tool_servers) {
-    std::string page = page_head(chat.title, date, html_has_tool_calls(chat));
+std::string html_export(const Chat& chat, std::string_view date, const std::vector<ToolServer>& tool_servers,
+                        const PictureLoader& pictures) {
+    std::string page = page_head(chat.title, date, html_has_tool_calls(chat), html_has_pictures(chat));
     for (std::size_t i = 0; i < chat.messages.size(); ++i) {
         const Message& message = chat.messages[i];
         if (message.role != Role::User && message.role != Role::Assistant) continue;
@@ -115,6 +144,9 @@ std::string html_export(const Chat& chat, std::string_view date, const std::vect
                 html_escape(export_role_label(message)) + "</b> &middot; " + html_escape(message.time) +
                 exported_usage(message, "&middot;") + "</header>\n";
         append_content_split_at_backticks(page, message.content);
+        if (message.role == Role::User) {
+            for (const Picture& picture : message.pictures) append_picture(page, picture, pictures);
+        }
         for (const std::string& line : exported_tool_calls(chat, i, tool_servers)) {
             page += "<div class=\"tool\">" + html_escape(line) + "</div>\n";
         }

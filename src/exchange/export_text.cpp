@@ -1,5 +1,8 @@
 #include "exchange/export_text.h"
 
+#include <algorithm>
+
+#include "exchange/exported_pictures.h"
 #include "store/chat_file.h"
 #include "store/tool_call_text.h"
 #include "store/usage_text.h"
@@ -84,8 +87,9 @@ std::string markdown_export(const Chat& chat, std::string_view date, const std::
         if (!exported(message)) continue;
         text += "## " + export_role_label(message) + "\n*" + message.time + exported_usage(message, "\u00B7") + "*\n\n";
         const std::vector<std::string> calls = exported_tool_calls(chat, i, tool_servers);
-        if (calls.empty() || !message.content.empty()) text += message.content + "\n\n";
+        if ((calls.empty() && message.pictures.empty()) || !message.content.empty()) text += message.content + "\n\n";
         // A paragraph each, so that a reader does not run them together into one line.
+        for (const Picture& picture : message.pictures) text += one_line(picture_line(picture)) + "\n\n";
         for (const std::string& line : calls) text += line + "\n\n";
     }
     return text;
@@ -98,20 +102,44 @@ std::string plain_text_export(const Chat& chat, std::string_view date, const std
         if (!exported(message)) continue;
         text += "[" + message.time + "] " + export_role_label(message) + "\n";
         const std::vector<std::string> calls = exported_tool_calls(chat, i, tool_servers);
-        if (calls.empty() || !message.content.empty()) text += message.content + "\n";
+        if ((calls.empty() && message.pictures.empty()) || !message.content.empty()) text += message.content + "\n";
+        for (const Picture& picture : message.pictures) text += one_line(picture_line(picture)) + "\n";
         for (const std::string& line : calls) text += line + "\n";
         text += std::string(kPlainTextRule) + "\n";
     }
     return text;
 }
 
+std::string chat_file_export(const Chat& chat, const PictureLoader& pictures) {
+    const std::string text = write_chat(chat);
+    const bool any = std::any_of(chat.messages.begin(), chat.messages.end(),
+                                 [](const Message& message) { return !message.pictures.empty(); });
+    if (!any || !pictures) return text;
+    // The file as written, read again, with the data put into the pictures' entries: the
+    // messages' places in the file are their places in the chat.
+    JsonParseResult parsed = parse(text);
+    if (!parsed) return text;
+    JsonValue* entries = get(*parsed, "messages");
+    if (entries == nullptr || !entries->is_array() || entries->as_array().size() != chat.messages.size()) return text;
+    for (std::size_t i = 0; i < chat.messages.size(); ++i) {
+        const std::vector<Picture>& kept = chat.messages[i].pictures;
+        JsonValue* listed = get(entries->as_array()[i], "pictures");
+        if (kept.empty() || listed == nullptr || !listed->is_array() || listed->as_array().size() != kept.size()) continue;
+        for (std::size_t k = 0; k < kept.size(); ++k) {
+            const std::optional<std::string> bytes = pictures(kept[k]);
+            if (bytes) set(listed->as_array()[k], "data", picture_data_uri(kept[k].type, *bytes));
+        }
+    }
+    return to_pretty(*parsed) + "\n";
+}
+
 std::string export_text(const Chat& chat, ExportFormat format, std::string_view date,
-                        const std::vector<ToolServer>& tool_servers) {
+                        const std::vector<ToolServer>& tool_servers, const PictureLoader& pictures) {
     switch (format) {
         case ExportFormat::Markdown: return markdown_export(chat, date, tool_servers);
-        case ExportFormat::Html: return html_export(chat, date, tool_servers);
+        case ExportFormat::Html: return html_export(chat, date, tool_servers, pictures);
         case ExportFormat::PlainText: return plain_text_export(chat, date, tool_servers);
-        case ExportFormat::ChatFile: return write_chat(chat);
+        case ExportFormat::ChatFile: return chat_file_export(chat, pictures);
     }
     return {};
 }

@@ -1,6 +1,8 @@
 // The four layouts a chat is exported in. The date is the export time, a local timestamp.
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,17 +34,29 @@ std::string html_escape(std::string_view text);
 std::vector<std::string> exported_tool_calls(const Chat& chat, std::size_t reply,
                                              const std::vector<ToolServer>& tool_servers);
 
+// The bytes of a picture of the chat being exported; none when it is not there.
+using PictureLoader = std::function<std::optional<std::string>(const Picture& picture)>;
+
 // Each layout puts a reply's tool call lines right after its text; a reply without text but with
-// calls has its header and the call lines.
+// calls has its header and the call lines. A message's pictures follow its text, a line each as
+// picture_line gives it ("Picture: cat.png 800×600 118 KB").
 std::string markdown_export(const Chat& chat, std::string_view date, const std::vector<ToolServer>& tool_servers = {});
 std::string plain_text_export(const Chat& chat, std::string_view date,
                               const std::vector<ToolServer>& tool_servers = {});
 // The line of sixty hyphens after the head and after each message of a plain-text export.
 inline constexpr std::string_view kPlainTextRule = "------------------------------------------------------------";
-std::string html_export(const Chat& chat, std::string_view date, const std::vector<ToolServer>& tool_servers = {});
+// Pictures are shown in the page: <img> with the picture as a data URI and the picture's line as
+// its alternative text (the line alone when `pictures` cannot give its bytes).
+std::string html_export(const Chat& chat, std::string_view date, const std::vector<ToolServer>& tool_servers = {},
+                        const PictureLoader& pictures = {});
 
-// The file's text in the format; the chat file is the chat file itself and has no date.
+// The chat file with each picture's bytes in its entry, so that importing it brings them back:
+// "data", a data URI ("data:image/png;base64,…"). Pictures `pictures` cannot give go without.
+std::string chat_file_export(const Chat& chat, const PictureLoader& pictures);
+
+// The file's text in the format; the chat file is the chat file itself (with its pictures) and
+// has no date.
 std::string export_text(const Chat& chat, ExportFormat format, std::string_view date,
-                        const std::vector<ToolServer>& tool_servers = {});
+                        const std::vector<ToolServer>& tool_servers = {}, const PictureLoader& pictures = {});
 
 }  // namespace kelvo

@@ -12,6 +12,9 @@ namespace kelvo {
 
 // Loading a file at all: import, the load menu and continuing an export.
 inline constexpr std::uint64_t kLoadLimit = 20000000;
+// Importing a file named .json, which may carry the pictures of its chat (four of the largest
+// take some 107 MB in Base64).
+inline constexpr std::uint64_t kChatFileLoadLimit = 120000000;
 
 struct TextFile {
     std::string name;  // the last component, cleaned and on one line, for messages and titles

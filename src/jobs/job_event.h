@@ -9,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "backend/picture_loading.h"
 #include "jobs/chat_search_job.h"
 #include "jobs/pending_reply_text.h"
 #include "jobs/server_check.h"
@@ -48,6 +49,13 @@ struct ReplyDone {
 struct ReplyFailed {
     std::string message;
     std::uint64_t job_number = 0;
+};
+
+// Pictures of the chat that were not there when the reply's request was sent: it went without
+// them. Comes before the reply's end.
+struct PicturesMissing {
+    std::uint64_t job_number = 0;
+    std::vector<PictureNotFound> pictures;
 };
 
 // A captured code run ended, was stopped at its time limit, or could not start. Runs carry a
@@ -92,6 +100,7 @@ struct ToolCallFinished {
 };
 
 using JobEvent = std::variant<ModelsListed, ReplyText, ReplyDone, ReplyFailed, CodeFinished, ServerCheckResult,
-                              SummaryCounted, ChatSearchFound, ToolServerStarted, ToolServerEnded, ToolCallFinished>;
+                              SummaryCounted, ChatSearchFound, ToolServerStarted, ToolServerEnded, ToolCallFinished,
+                              PicturesMissing>;
 
 }  // namespace kelvo

@@ -56,8 +56,12 @@ void JobRunner::start_reply(const Server& server, std::string model, std::vector
                             std::shared_ptr<CancelHandle> cancel, std::uint64_t job_number) {
     std::thread([backend = backend_, events = events_, running = RunningJob(running_), server,
                  model = std::move(model), messages = std::move(messages), tools = std::move(tools), options,
-                 cancel = std::move(cancel), job_number]() {
+                 cancel = std::move(cancel), job_number]() mutable {
         try {
+            // The pictures are read here, on the job's thread, just before they are sent.
+            if (std::vector<PictureNotFound> missing = load_pictures(messages); !missing.empty()) {
+                events->send(PicturesMissing{job_number, std::move(missing)});
+            }
             const auto pending = std::make_shared<PendingReplyText>();
             const auto on_text = [&](std::string_view piece) {
                 if (pending->add(piece)) events->send(ReplyText{std::string(), job_number, pending});

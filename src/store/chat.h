@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "json/json.h"
+#include "store/picture.h"
 #include "store/tool_call.h"
 #include "store/usage.h"
 
@@ -32,6 +33,7 @@ struct Message {
     std::string tool_name;              // for a tool result: the offered name of the tool
     bool tool_error = false;            // for a tool result: the tool failed or did not run
     std::optional<Usage> usage;         // for a reply: what it cost, when its server said
+    std::vector<Picture> pictures;      // for the user's message: the pictures that went with it
     JsonValue extra = JsonValue::object();  // the entry as read (for Other: the whole value)
 };
 

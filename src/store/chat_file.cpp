@@ -14,7 +14,7 @@ namespace {
 // from its fields, in the order it puts them. Such an entry is dropped once read: writing gives
 // the same bytes without it, and a long chat then takes half the memory.
 bool written_back_whole(const JsonValue& entry, const Message& message) {
-    std::array<std::string_view, 12> order{};
+    std::array<std::string_view, 13> order{};
     std::size_t count = 0;
     order[count++] = "role";
     order[count++] = "content";
@@ -28,6 +28,7 @@ bool written_back_whole(const JsonValue& entry, const Message& message) {
     if (!message.tool_name.empty()) order[count++] = "tool_name";
     if (message.tool_error) order[count++] = "error";
     if (message.usage) order[count++] = "usage";
+    if (!message.pictures.empty()) order[count++] = "pictures";
     std::size_t next = 0;
     for (const JsonMember& member : entry.as_object()) {
         if (member.key == "stopped" && !message.stopped) continue;  // never written back
@@ -167,6 +168,10 @@ private:
         // Figures that are not the program's own stay as they were, unread.
         if (const JsonValue* usage = get_present(object, "usage"); usage != nullptr && message.role == Role::Assistant) {
             message.usage = read_stored_usage(*usage);
+        }
+        // A "pictures" member that cannot be read is kept as it is, like any member not the program's.
+        if (const JsonValue* pictures = get(object, "pictures"); pictures != nullptr && message.role == Role::User) {
+            message.pictures = read_pictures(*pictures).value_or(std::vector<Picture>{});
         }
         if (written_back_whole(message.extra, message)) {
             message.extra = JsonValue::object();

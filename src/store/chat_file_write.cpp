@@ -157,7 +157,8 @@ void write_message(std::string& out, const Message& message) {
     }
     constexpr std::size_t kToolCalls = 7;
     constexpr std::size_t kUsage = 11;
-    const std::array<WrittenMember, 12> written = {
+    constexpr std::size_t kPictures = 12;
+    const std::array<WrittenMember, 13> written = {
         text_member("role", role_name(message.role)),
         text_member("content", message.content),
         text_member("time", message.time),
@@ -174,6 +175,8 @@ void write_message(std::string& out, const Message& message) {
                                    : removed_member("error"),
         // Figures the program did not read stay as they were.
         message.usage ? literal_member("usage", "{}") : kept_member("usage"),
+        // Without pictures of its own, whatever the file held under the name stays as it was.
+        message.pictures.empty() ? kept_member("pictures") : literal_member("pictures", "[]"),
     };
     ObjectWriter writer(out, 2);
     write_members(writer, members_of(message.extra), written, [&](std::size_t k, ObjectWriter& into) {
@@ -185,6 +188,11 @@ void write_message(std::string& out, const Message& message) {
         if (k == kUsage) {
             into.plain_key("usage");
             append_pretty_at(into.out(), stored_usage(*message.usage), 3);
+            return true;
+        }
+        if (k == kPictures) {
+            into.plain_key("pictures");
+            append_pretty_at(into.out(), stored_pictures(message.pictures), 3);
             return true;
         }
         return false;

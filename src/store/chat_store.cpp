@@ -22,6 +22,28 @@ namespace {
 
 constexpr std::string_view kChatExtension = ".json";
 
+// Whether a picture's file is there: a regular file, after following links.
+bool picture_file_exists(const std::string& path) {
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// Removes the files of a chat's picture folder and the folder. Anything else found there (a
+// folder someone made) is left, and so is the folder then.
+void remove_picture_folder(const std::string& folder) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) return;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        const std::string path = join_path(folder, std::string(name));
+        struct stat info;
+        if (::lstat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode)) ::unlink(path.c_str());
+    }
+    ::closedir(dir);
+    ::rmdir(folder.c_str());
+}
+
 }  // namespace
 
 ChatStore::ChatStore(std::string sessions_folder, bool read_files, bool write_files)
@@ -110,6 +132,8 @@ Status ChatStore::save(const Chat& chat) {
 
 Status ChatStore::remove(const std::string& id) {
     in_memory_.erase(id);
+    const std::string pictures = join_path(folder_, picture_folder_name(id));
+    std::erase_if(pictures_in_memory_, [&](const auto& kept) { return kept.first.starts_with(pictures + "/"); });
     if (!write_files_) {
         deleted_.insert(id);
         return {};
@@ -120,7 +144,54 @@ Status ChatStore::remove(const std::string& id) {
     }
     ::unlink((path + ".bak").c_str());
     backed_up_.erase(id);
+    remove_picture_folder(pictures);
     return {};
+}
+
+std::string ChatStore::picture_path(const std::string& chat_id, const Picture& picture) const {
+    return join_path(join_path(folder_, picture_folder_name(chat_id)), picture_file_name(picture));
+}
+
+Status ChatStore::keep_picture(const std::string& chat_id, const Picture& picture, std::string_view bytes) {
+    const std::string path = picture_path(chat_id, picture);
+    if (!write_files_) {
+        if (pictures_in_memory_.count(path) == 0) pictures_in_memory_[path] = std::make_shared<const std::string>(bytes);
+        return {};
+    }
+    // Named by what it holds: a file of that name holds the same picture.
+    if (picture_file_exists(path)) return {};
+    if (const Status written = write_file_safely(path, bytes); !written) return fail(path + ": " + written.error());
+    return {};
+}
+
+std::shared_ptr<const std::string> ChatStore::picture_in_memory(const std::string& chat_id,
+                                                                const Picture& picture) const {
+    const auto found = pictures_in_memory_.find(picture_path(chat_id, picture));
+    return found == pictures_in_memory_.end() ? nullptr : found->second;
+}
+
+bool ChatStore::has_picture(const std::string& chat_id, const Picture& picture) const {
+    if (picture_in_memory(chat_id, picture)) return true;
+    return read_files_ && picture_file_exists(picture_path(chat_id, picture));
+}
+
+std::vector<MissingPicture> ChatStore::missing_pictures(const Chat& chat) const {
+    std::vector<MissingPicture> missing;
+    for (const Message& message : chat.messages) {
+        for (const Picture& picture : message.pictures) {
+            if (has_picture(chat.id, picture)) continue;
+            missing.push_back({chat.id, chat.title, picture.name, picture_path(chat.id, picture)});
+        }
+    }
+    return missing;
+}
+
+std::optional<std::string> ChatStore::picture_bytes(const std::string& chat_id, const Picture& picture) const {
+    if (std::shared_ptr<const std::string> kept = picture_in_memory(chat_id, picture)) return *kept;
+    if (!read_files_) return std::nullopt;
+    auto bytes = read_whole_file(picture_path(chat_id, picture));
+    if (!bytes) return std::nullopt;
+    return std::move(bytes.value());
 }
 
 }  // namespace kelvo

@@ -1,8 +1,10 @@
 #include "app/browser/attach_files.h"
 
+#include <memory>
 #include <optional>
 
 #include "app/navigation.h"
+#include "exchange/picture_file.h"
 #include "exchange/text_file.h"
 #include "text/digit_groups.h"
 
@@ -13,9 +15,31 @@ void attach_files(App& app, const std::vector<std::string>& paths) {
     std::optional<std::string> problem;
     std::size_t added = 0;
     std::string last_name;
-    std::size_t last_lines = 0;
+    std::string last_detail;  // "12 lines", or the picture's size in pixels
     for (const std::string& path : paths) {
-        if (attached.size() >= kMaxAttachments) {
+        // Pictures are known by their first bytes and have limits of their own.
+        if (is_picture_file(path)) {
+            if (attached_pictures(attached) >= kMaxPictures) {
+                problem = "At most " + std::to_string(kMaxPictures) + " pictures go with one message.";
+                continue;
+            }
+            Result<PictureFile> picture = read_picture_file(path);
+            if (!picture) {
+                problem = picture.error();
+                continue;
+            }
+            last_name = picture->picture.name;
+            last_detail = std::to_string(picture->picture.width) + "\u00D7" + std::to_string(picture->picture.height);
+            attached.push_back(Attachment{
+                .name = picture->picture.name,
+                .text = {},
+                .picture = AttachedPicture{picture->picture,
+                                           std::make_shared<const std::string>(std::move(picture->bytes))},
+            });
+            ++added;
+            continue;
+        }
+        if (attached_texts(attached) >= kMaxAttachments) {
             problem = "At most " + std::to_string(kMaxAttachments) + " files go with one message.";
             break;
         }
@@ -31,9 +55,9 @@ void attach_files(App& app, const std::vector<std::string>& paths) {
                       " bytes. Send what is attached first.";
             break;
         }
-        last_lines = count_lines(file->text);
+        last_detail = std::to_string(count_lines(file->text)) + " lines";
         last_name = file->name;
-        attached.push_back(Attachment{std::move(file->name), std::move(file->text)});
+        attached.push_back(Attachment{.name = std::move(file->name), .text = std::move(file->text), .picture = {}});
         ++added;
     }
     if (added == 0) {
@@ -46,8 +70,7 @@ void attach_files(App& app, const std::vector<std::string>& paths) {
         const std::string count = added == 1 ? "1 file" : std::to_string(added) + " files";
         set_status(app, "Attached " + count + ", but: " + *problem, StatusKind::Problem);
     } else if (added == 1) {
-        set_status(app,
-                   "Attached " + last_name + " (" + std::to_string(last_lines) + " lines). It goes with your next message.",
+        set_status(app, "Attached " + last_name + " (" + last_detail + "). It goes with your next message.",
                    StatusKind::Done);
     } else {
         set_status(app, "Attached " + std::to_string(added) + " files. They go with your next message.", StatusKind::Done);

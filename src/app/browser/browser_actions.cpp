@@ -70,7 +70,8 @@ void open_file_browser(App& app, BrowseMode mode) {
 }
 
 void start_attaching(App& app) {
-    if (app.current().attachments.size() >= kMaxAttachments) {
+    // Pictures have a limit of their own and do not count here.
+    if (attached_texts(app.current().attachments) >= kMaxAttachments) {
         set_status(app,
                    std::to_string(kMaxAttachments) +
                        " files are attached already; send the message first (Ctrl-X removes the last one).",

@@ -47,6 +47,10 @@ void write_confirmed_export(App& app, const std::string& path, const std::string
     write_export(app, path, content, true);
 }
 
+PictureLoader chat_pictures(const App& app, const std::string& chat_id) {
+    return [&store = app.stored.chats, chat_id](const Picture& picture) { return store.picture_bytes(chat_id, picture); };
+}
+
 void export_chat(App& app, std::uint64_t tab_id, ExportFormat format, const std::optional<std::string>& path) {
     const OpenChat* open = open_chat_with_tab(app, tab_id);
     if (open == nullptr) {
@@ -58,7 +62,10 @@ void export_chat(App& app, std::uint64_t tab_id, ExportFormat format, const std:
         return;
     }
     const std::string target = single_export_path(path, default_export_folder(app), open->chat.title, format);
-    write_export(app, target, export_text(open->chat, format, now(app.run.clock), app.stored.data.tool_servers), false);
+    write_export(app, target,
+                 export_text(open->chat, format, now(app.run.clock), app.stored.data.tool_servers,
+                             chat_pictures(app, open->chat.id)),
+                 false);
 }
 
 }  // namespace kelvo

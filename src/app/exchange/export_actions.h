@@ -9,6 +9,7 @@
 
 #include "app/app.h"
 #include "exchange/export_names.h"
+#include "exchange/export_text.h"
 
 namespace kelvo {
 
@@ -25,6 +26,9 @@ void write_export(App& app, const std::string& path, const std::string& content,
 
 // Yes to "Replace file": the text is written over the file at the path.
 void write_confirmed_export(App& app, const std::string& path, const std::string& content);
+
+// The bytes of the chat's pictures, as the chat store keeps them, for the exports that carry them.
+PictureLoader chat_pictures(const App& app, const std::string& chat_id);
 
 // The chat open in the tab, in the format, to the path (already read as typed) or, without one,
 // to the title's default name in the default folder.

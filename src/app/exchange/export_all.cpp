@@ -65,7 +65,7 @@ void export_all_chats(App& app, std::string_view folder_text, ExportFormat forma
             failures.push_back(shown_path(path) + ": it leads to one of Kelvo's own files");
             continue;
         }
-        const std::string text = export_text(*chat, format, time, app.stored.data.tool_servers);
+        const std::string text = export_text(*chat, format, time, app.stored.data.tool_servers, chat_pictures(app, chat->id));
         if (const Status put = put_export_file(path, text); !put) {
             failures.push_back(shown_path(path) + ": " + put.error());
             continue;

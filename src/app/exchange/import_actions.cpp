@@ -1,6 +1,7 @@
 #include "app/exchange/import_actions.h"
 
 #include <algorithm>
+#include <map>
 
 #include "app/browser/attach_files.h"
 #include "app/overlays/menus.h"
@@ -8,6 +9,7 @@
 #include "app/pages/tables/page_tables.h"
 #include "app/saving.h"
 #include "exchange/export_readers.h"
+#include "exchange/exported_pictures.h"
 #include "exchange/imported_chat.h"
 #include "exchange/text_file.h"
 #include "store/chat_file.h"
@@ -55,11 +57,23 @@ void open_load_menu(App& app, const std::string& path, const TextFile& file) {
     open_menu(app, std::move(menu));
 }
 
-void finish_import(App& app, Chat chat) {
+// `carried` holds the pictures the file brought, by their SHA-256; they are kept beside the new
+// chat before it is saved. Pictures the file did not bring are listed as missing.
+void finish_import(App& app, Chat chat, const std::map<std::string, std::string>& carried = {}) {
     const std::size_t messages = conversation_length(chat);
     if (messages == 0) {
         problem(app, "That file has no messages in it.");
         return;
+    }
+    for (const Message& message : chat.messages) {
+        for (const Picture& picture : message.pictures) {
+            const auto found = carried.find(picture.sha256);
+            if (found == carried.end()) continue;
+            if (Status kept = app.stored.chats.keep_picture(chat.id, picture, found->second); !kept) {
+                problem(app, "Could not keep the pictures of the imported chat: " + kept.error() + ".");
+                return;
+            }
+        }
     }
     if (Status saved = app.stored.chats.save(chat); !saved) {
         problem(app, "Could not save the imported chat: " + saved.error() + ".");
@@ -91,13 +105,13 @@ void attach(App& app, TextFile file) {
     std::vector<Attachment>& attached = app.current().attachments;
     std::size_t total = file.text.size();
     for (const Attachment& attachment : attached) total += attachment.text.size();
-    if (attached.size() >= kMaxAttachments || total > kAttachedTextLimit) {
+    if (attached_texts(attached) >= kMaxAttachments || total > kAttachedTextLimit) {
         problem(app, "There is too much attached to this message already; send it first.");
         return;
     }
     const std::size_t lines = count_lines(file.text);
     const std::string name = file.name;
-    attached.push_back(Attachment{std::move(file.name), std::move(file.text)});
+    attached.push_back(Attachment{.name = std::move(file.name), .text = std::move(file.text), .picture = {}});
     go_to_open_chat(app, app.open.index);
     app.pages.chat.editing = true;
     set_status(app, "Attached " + name + " (" + std::to_string(lines) + " lines). It goes with your next message.",
@@ -134,16 +148,16 @@ void continue_export(App& app, const TextFile& file) {
 }  // namespace
 
 void import_file(App& app, const std::string& path) {
-    Result<TextFile> file = read_text_file(path, kLoadLimit);
+    const bool json_name = has_json_extension(path);
+    Result<TextFile> file = read_text_file(path, json_name ? kChatFileLoadLimit : kLoadLimit);
     if (!file) {
         problem(app, file.error());
         return;
     }
-    const bool json_name = has_json_extension(path);
     if (json_name || starts_like_json(file->text)) {
         Result<Chat> chat = read_chat(file->text, ChatReadOptions{std::nullopt, true, now(app.run.clock)});
         if (chat) {
-            finish_import(app, std::move(chat.value()));
+            finish_import(app, std::move(chat.value()), exported_picture_bytes(file->text));
             return;
         }
         if (json_name) {

@@ -183,6 +183,18 @@ FormOutcome save_clone_chat_form(App& app, const FormOverlay& overlay) {
     copy.model = values.model.empty() ? std::nullopt : std::optional<std::string>(values.model);
     copy.system_prompt = values.instructions;
     copy.messages = std::move(original->messages);
+    // The clone keeps copies of the pictures in its own folder, so each chat can go alone.
+    for (const Message& message : copy.messages) {
+        for (const Picture& picture : message.pictures) {
+            if (app.stored.chats.has_picture(copy.id, picture)) continue;
+            const std::optional<std::string> bytes = app.stored.chats.picture_bytes(original->id, picture);
+            if (!bytes) continue;
+            if (Status kept = app.stored.chats.keep_picture(copy.id, picture, *bytes); !kept) {
+                app.stored.save_failures.record(save_kind_chat, copy.title + ": " + kept.error());
+                return std::nullopt;
+            }
+        }
+    }
     if (Status saved = app.stored.chats.save(copy); !saved) {
         app.stored.save_failures.record(save_kind_chat, copy.title + ": " + saved.error());
         return std::nullopt;

@@ -140,6 +140,7 @@ void apply_job_event(App& app, const JobEvent& event) {
                    [&](const ToolServerStarted& started) { apply_tool_server_started(app, started); },
                    [&](const ToolServerEnded& ended) { apply_tool_server_ended(app, ended); },
                    [&](const ToolCallFinished& finished) { apply_tool_call_finished(app, finished); },
+                   [&](const PicturesMissing& missing) { note_missing_pictures(app, missing.job_number, missing.pictures); },
                },
                event);
     ask_waiting_tool_calls(app);

@@ -95,13 +95,29 @@ void send_message(App& app) {
                    StatusKind::Problem);
         return;
     }
+    // The pictures are kept beside the chat before the message names them; one that cannot be
+    // kept stops the message, with everything still attached.
+    std::vector<Picture> pictures;
+    for (const Attachment& file : open.attachments) {
+        if (!file.picture) continue;
+        if (Status kept = app.stored.chats.keep_picture(open.chat.id, file.picture->picture, *file.picture->bytes);
+            !kept) {
+            set_status(app, "Could not keep " + file.name + " beside the chat: " + kept.error() + ".", StatusKind::Problem);
+            return;
+        }
+        pictures.push_back(file.picture->picture);
+    }
     std::string content = text;
-    for (const Attachment& file : open.attachments) append_file_block(content, file.name, file.text);
+    for (const Attachment& file : open.attachments) {
+        if (!file.picture) append_file_block(content, file.name, file.text);
+    }
     open.attachments.clear();
     if (!open.chat.server) open.chat.server = server->id;
     if (!open.chat.model) open.chat.model = model;
-    title_new_chat(open.chat, content);
-    push(open.chat, Role::User, std::move(content), now(app.run.clock));
+    // A picture sent alone names the chat.
+    title_new_chat(open.chat, content.empty() && !pictures.empty() ? std::string_view(pictures[0].name)
+                                                                    : std::string_view(content));
+    push(open.chat, Role::User, std::move(content), now(app.run.clock)).pictures = std::move(pictures);
     open.message_box.clear();
     open.last_error.reset();
     open.scroll = 0;
@@ -180,7 +196,8 @@ const std::vector<PageKeyRow>& chat_page_keys() {
         {{ch('s'), named(KeyKind::Esc)}, [](App& app, const KeyEvent&) { stop_reply(app, app.open.index); },
          "s  Esc", "Stop a reply that is arriving."},
         {{ch('a')}, [](App& app, const KeyEvent&) { start_attaching(app); }, "a",
-         "Attach text files to your next message (opens the file browser).", {7, "a", "attach"}},
+         "Attach text files or pictures (PNG, JPEG, GIF, WebP) to your next message (opens the file browser).",
+         {7, "a", "attach"}},
         {{ch('c')}, [](App& app, const KeyEvent&) { show_code_blocks(app); }, "c",
          "The code blocks in this chat: read, copy, save, run.", {5, "c", "code"}},
         {{ch('y')}, [](App& app, const KeyEvent&) { copy_last_reply(app); }, "y",
@@ -219,7 +236,8 @@ const PageShape& chat_page() {
         "Each chat remembers its own server and model, so you can keep several conversations going with different "
         "programs on this computer or your network. A reply keeps arriving while you look at something else; the tab "
         "shows a dot, and the terminal rings its bell if Settings says so. Without the sidebar the chats are the tabs "
-        "along the top of the page.",
+        "along the top of the page. Pictures (up to 4 of 20 MB each) go to models that can see, and again with their "
+        "messages later on; a model that cannot see says so.",
     };
     return shape;
 }
@@ -292,7 +310,7 @@ const std::vector<PageKeyRow>& writing_keys() {
          "Ctrl-C", "Stop a reply that is arriving, or leave the box.",
          {2, "Ctrl-C", "stop", std::nullopt, HintGroup::Global}},
         {{ctrl('f')}, [](App& app, const KeyEvent&) { start_attaching(app); }, "Ctrl-F",
-         "Attach text files (opens the file browser).", {3, "Ctrl-F", "attach"}},
+         "Attach text files or pictures (opens the file browser).", {3, "Ctrl-F", "attach"}},
         {{ctrl('x')},
          [](App& app, const KeyEvent&) {
              OpenChat& open = app.current();

@@ -11,6 +11,7 @@
 #include "ui/frame_extras.h"
 #include "app/pages/chat/message_box.h"
 #include "sys/free_memory.h"
+#include "text/byte_size.h"
 #include "text/utf8.h"
 #include "text/width.h"
 #include "ui/glyphs.h"
@@ -90,17 +91,17 @@ const std::vector<FormattedLine>& conversation_lines(const App& app, OpenChat& c
     return chat.view_cache.lines;
 }
 
-std::string attachment_size_text(std::size_t bytes) {
-    if (bytes < 10'000) return std::to_string(bytes) + " B";
-    if (bytes < 10'000'000) return std::to_string(bytes / 1'000) + " KB";
-    return std::to_string(bytes / 1'000'000) + " MB";
-}
+std::string attachment_size_text(std::size_t bytes) { return byte_size_text(bytes); }
 
 std::string attachments_text(const std::vector<Attachment>& attachments) {
     std::string text = "Attached: ";
     for (std::size_t i = 0; i < attachments.size(); ++i) {
         if (i > 0) text += ", ";
-        text += attachments[i].name + " (" + attachment_size_text(attachments[i].text.size()) + ")";
+        if (attachments[i].picture) {
+            text += picture_text(attachments[i].picture->picture);
+        } else {
+            text += attachments[i].name + " (" + attachment_size_text(attachments[i].text.size()) + ")";
+        }
     }
     return text;
 }

@@ -55,7 +55,7 @@ const std::vector<FormattedLine>& conversation_lines(const App& app, OpenChat& c
 
 // "12 KB": sizes below 10,000 bytes in bytes, below 10,000,000 in thousands, else in millions.
 std::string attachment_size_text(std::size_t bytes);
-// "Attached: notes.md (2 KB), data.csv (310 B)"
+// "Attached: notes.md (2 KB), data.csv (310 B), cat.png 800×600 118 KB"
 std::string attachments_text(const std::vector<Attachment>& attachments);
 
 }  // namespace kelvo

@@ -165,8 +165,20 @@ void format_message(const Message& message, const std::vector<Server>& servers, 
         format_message_content(parts.answer, message.role, next_block, options, out);
     } else {
         format_message_content(message.content, message.role, next_block, options, out);
+        format_pictures(message.pictures, options, out);
     }
     out.emplace_back();
+}
+
+void format_pictures(const std::vector<Picture>& pictures, const FormatOptions& options,
+                     std::vector<FormattedLine>& out) {
+    const std::size_t room = static_cast<std::size_t>(std::max(options.width - 2, 8));
+    for (const Picture& picture : pictures) {
+        FormattedLine line;
+        line.add("  " + fit_width(picture_line(picture), room, options.unicode ? U'\u2026' : U'.'),
+                 StyleRole::Dim);
+        out.push_back(std::move(line));
+    }
 }
 
 FormattedLine reply_header(const ArrivingReply& reply, const FormatOptions& options) {

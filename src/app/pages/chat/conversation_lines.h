@@ -26,6 +26,10 @@ FormattedLine speaker_line(const Message& message, const std::vector<Server>& se
 // unnumbered, and an empty line.
 void format_thoughts(std::string_view thoughts, const FormatOptions& options, std::vector<FormattedLine>& out);
 
+// Appends a line for each picture of a user's message, dim: "Picture: cat.png 800×600 118 KB".
+void format_pictures(const std::vector<Picture>& pictures, const FormatOptions& options,
+                     std::vector<FormattedLine>& out);
+
 // Appends a whole message: its speaker line, a reply's thoughts, its content (a reply's answer)
 // and an empty line.
 // A tool result shows as the line of the call it answers (`call`, none when it answers none), with

@@ -7,3 +7,17 @@ bool OpenChat::still_empty() const {
 }
 
 }  // namespace kelvo
+
+namespace kelvo {
+
+std::size_t attached_pictures(const std::vector<Attachment>& attachments) {
+    std::size_t count = 0;
+    for (const Attachment& attachment : attachments) count += attachment.picture ? 1 : 0;
+    return count;
+}
+
+std::size_t attached_texts(const std::vector<Attachment>& attachments) {
+    return attachments.size() - attached_pictures(attachments);
+}
+
+}  // namespace kelvo

@@ -34,6 +34,7 @@ struct ArrivingReply {
     bool regenerate = false;
     std::optional<std::size_t> replaces;  // the message a regenerated reply replaces
     int round = 0;  // rounds of tool calls before it, since the user's message
+    std::vector<std::string> missing_pictures;  // names of pictures its request went without
 };
 
 inline constexpr int kMaxToolRounds = 10;
@@ -57,11 +58,22 @@ struct FoundMessage {
     bool scroll_to = true;    // the next frame scrolls it into view
 };
 
-// A file attached to the next message.
+// A picture read to go with the next message, with its bytes.
+struct AttachedPicture {
+    Picture picture;
+    std::shared_ptr<const std::string> bytes;
+};
+
+// A file attached to the next message: a text, or a picture.
 struct Attachment {
     std::string name;
-    std::string text;
+    std::string text;                       // empty for a picture
+    std::optional<AttachedPicture> picture = std::nullopt;
 };
+
+// How many of the attachments are texts, and how many pictures (each kind has its own limits).
+std::size_t attached_texts(const std::vector<Attachment>& attachments);
+std::size_t attached_pictures(const std::vector<Attachment>& attachments);
 
 struct OpenChat {
     Chat chat;

@@ -4,10 +4,12 @@
 #include <cstdio>
 
 #include "app/navigation.h"
+#include "app/pages/checks/check_items.h"
 #include "app/saving.h"
 #include "app/tools/tool_catalog.h"
 #include "app/tools/tool_rounds.h"
 #include "app/tools/tool_servers.h"
+#include "backend/picture_refusal.h"
 #include "backend/tool_refusal.h"
 #include "http/cancel_handle.h"
 #include "store/identifiers.h"
@@ -29,7 +31,27 @@ std::optional<std::size_t> chat_waiting_for(const App& app, std::uint64_t job_nu
 
 }  // namespace
 
-std::vector<ChatMessage> messages_to_send(const Chat& chat, const DataFile& data, bool regenerate) {
+namespace {
+
+// The pictures of a message as the job needs them: where each is kept, or its bytes when the
+// run keeps them in memory. The job reads them.
+std::vector<SentPicture> pictures_to_send(const Message& message, const std::string& chat_id, const ChatStore& store) {
+    std::vector<SentPicture> sent;
+    for (const Picture& picture : message.pictures) {
+        SentPicture one;
+        one.name = picture.name;
+        one.type = picture.type;
+        one.path = store.picture_path(chat_id, picture);
+        one.held = store.picture_in_memory(chat_id, picture);
+        sent.push_back(std::move(one));
+    }
+    return sent;
+}
+
+}  // namespace
+
+std::vector<ChatMessage> messages_to_send(const Chat& chat, const DataFile& data, bool regenerate,
+                                          const ChatStore* pictures) {
     std::vector<const Message*> kept;
     for (const Message& message : chat.messages) {
         if (message.role != Role::Other) kept.push_back(&message);
@@ -64,6 +86,12 @@ std::vector<ChatMessage> messages_to_send(const Chat& chat, const DataFile& data
             messages.push_back(ChatMessage{role, std::string(content)});
             messages.back().tool_calls = message->tool_calls;
         }
+        // Pictures go again with their messages: the model sees only what each request carries.
+        if (user && pictures != nullptr && !message->pictures.empty()) {
+            for (SentPicture& picture : pictures_to_send(*message, chat.id, *pictures)) {
+                messages.back().pictures.push_back(std::move(picture));
+            }
+        }
     }
     if (regenerate && !messages.empty() && messages.back().role == "assistant") messages.pop_back();
     return messages;
@@ -82,7 +110,7 @@ void start_reply(App& app, std::size_t index, bool regenerate, std::optional<std
     request.job_number = app.outbox.take_job_number();
     request.server = *server;
     request.model = model;
-    request.messages = messages_to_send(open.chat, app.stored.data, regenerate);
+    request.messages = messages_to_send(open.chat, app.stored.data, regenerate, &app.stored.chats);
     request.options = request_options(app.stored.data);
     request.cancel = std::make_shared<CancelHandle>();
 
@@ -154,6 +182,28 @@ void take_reply_text(App& app, std::uint64_t job_number, PendingReplyText& pendi
     reply.thinking += thinking;
 }
 
+std::string missing_pictures_text(const std::vector<std::string>& names) {
+    std::string listed;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (i > 0) listed += i + 1 == names.size() ? " and " : ", ";
+        listed += names[i];
+    }
+    return names.size() == 1 ? listed + " is missing, so the message went without it."
+                             : listed + " are missing, so the message went without them.";
+}
+
+void note_missing_pictures(App& app, std::uint64_t job_number, const std::vector<PictureNotFound>& pictures) {
+    const std::optional<std::size_t> index = chat_waiting_for(app, job_number);
+    if (!index || pictures.empty()) return;
+    OpenChat& open = app.open.list[*index];
+    for (const PictureNotFound& picture : pictures) open.reply->missing_pictures.push_back(clean_text(picture.name));
+    // The Checks page looks again, so that it and its alert count show them at once.
+    run_file_checks(app);
+    if (*index == app.open.index) {
+        set_status(app, missing_pictures_text(open.reply->missing_pictures), StatusKind::Problem);
+    }
+}
+
 void end_reply(App& app, std::uint64_t job_number, const std::optional<std::string>& error,
                const std::vector<ToolCall>& tool_calls, const std::optional<Usage>& usage) {
     const std::optional<std::size_t> index = chat_waiting_for(app, job_number);
@@ -212,12 +262,14 @@ void finish_reply(App& app, std::size_t index, bool stopped, const std::optional
     }
 
     if (index == app.open.index) {
-        if (error && *error == kModelTakesNoTools) {
+        if (error && (*error == kModelTakesNoTools || *error == kModelTakesNoPictures)) {
             set_status(app, *error, StatusKind::Problem);
         } else if (error) {
             set_status(app, "Request failed: " + *error, StatusKind::Problem);
         } else if (stopped) {
             set_status(app, "Stopped.", StatusKind::Notice);
+        } else if (!reply.missing_pictures.empty()) {
+            set_status(app, missing_pictures_text(reply.missing_pictures), StatusKind::Problem);
         } else {
             char text[96];
             std::snprintf(text, sizeof text, "Done in %.1fs, %zu characters.", seconds, characters);

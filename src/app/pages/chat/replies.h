@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/app.h"
+#include "backend/picture_loading.h"
 #include "jobs/pending_reply_text.h"
 
 namespace kelvo {
@@ -24,8 +25,10 @@ void regenerate_reply(App& app, std::size_t index);
 
 // The messages a request sends: the conversation within the memory limit, starting with a user
 // message, neighbours of one role joined, the instructions first; a regenerated reply's old
-// answer left out.
-std::vector<ChatMessage> messages_to_send(const Chat& chat, const DataFile& data, bool regenerate);
+// answer left out. The user's messages carry their pictures as `pictures` keeps them (none
+// without it), for the job to read.
+std::vector<ChatMessage> messages_to_send(const Chat& chat, const DataFile& data, bool regenerate,
+                                          const ChatStore* pictures = nullptr);
 
 // A piece of text for the reply of job `job_number`; dropped when no chat waits for it.
 void add_reply_text(App& app, std::uint64_t job_number, const std::string& text);
@@ -33,6 +36,14 @@ void add_reply_text(App& app, std::uint64_t job_number, const std::string& text)
 // Takes all the text waiting for the reply of job `job_number` (cleaned already); dropped when no
 // chat waits for it.
 void take_reply_text(App& app, std::uint64_t job_number, PendingReplyText& pending);
+
+// The request of job `job_number` went without these pictures, which were not there: the Checks
+// page looks again, and the status says so (again when the reply ends well).
+void note_missing_pictures(App& app, std::uint64_t job_number, const std::vector<PictureNotFound>& pictures);
+
+// "cat.png is missing, so the message went without it."; with more names, "a.png and b.png are
+// missing, so the message went without them."
+std::string missing_pictures_text(const std::vector<std::string>& names);
 
 // The reply of job `job_number` ended, with an error or without.
 // A reply that asked for tools goes on with them.

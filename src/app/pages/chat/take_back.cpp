@@ -1,5 +1,7 @@
 #include "app/pages/chat/take_back.h"
 
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "app/pages/chat/chat_page.h"
@@ -54,6 +56,17 @@ void take_back_exchange(App& app, std::uint64_t tab_id) {
     }
 
     std::string text = std::move(open.chat.messages[*start].content);
+    // Its pictures go back to the attachments, to be sent again with it.
+    for (const Picture& picture : open.chat.messages[*start].pictures) {
+        if (attached_pictures(open.attachments) >= kMaxPictures) break;
+        std::optional<std::string> bytes = app.stored.chats.picture_bytes(open.chat.id, picture);
+        if (!bytes) continue;
+        open.attachments.push_back(Attachment{
+            .name = picture.name,
+            .text = {},
+            .picture = AttachedPicture{picture, std::make_shared<const std::string>(std::move(*bytes))},
+        });
+    }
     open.chat.messages.erase(open.chat.messages.begin() + static_cast<std::ptrdiff_t>(*start),
                              open.chat.messages.end());
     // A title made from the message that is gone would name a chat that no longer says it; the

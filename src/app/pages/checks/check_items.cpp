@@ -39,9 +39,24 @@ void run_file_checks(App& app) {
     if (app.run.demo) {
         items.push_back(sample_data_item());
     } else {
-        items = file_check_items(app.run.paths, app.stored.data.servers, app.run.env);
+        // The pictures of the open chats: looked up, not read. Those of other chats are looked
+        // for when their chat is opened.
+        for (const OpenChat& open : app.open.list) {
+            for (const MissingPicture& picture : app.stored.chats.missing_pictures(open.chat)) {
+                items.push_back(missing_picture_item(picture));
+            }
+        }
+        std::vector<CheckItem> files = file_check_items(app.run.paths, app.stored.data.servers, app.run.env);
+        items.insert(items.end(), files.begin(), files.end());
     }
     app.pages.checks.file_checks = std::move(items);
+}
+
+CheckItem missing_picture_item(const MissingPicture& picture) {
+    return {"A picture is missing: " + printable_path(picture.name),
+            "\"" + printable_path(picture.chat_title) + "\" names it, but " + printable_path(picture.path) +
+                " is not there. Its message is sent without it.",
+            CheckKind::Warn, Page::Sessions};
 }
 
 }  // namespace kelvo

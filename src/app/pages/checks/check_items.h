@@ -13,8 +13,12 @@ namespace kelvo {
 // have no default model, then app.file_checks.
 std::vector<CheckItem> check_items(const App& app);
 
-// Looks at the files again and replaces app.file_checks in one step. A demo run only says that
+// Looks at the files again and replaces app.file_checks in one step: first the pictures the open
+// chats name whose files are gone, then the files of file_check_items. A demo run only says that
 // nothing is read or written.
 void run_file_checks(App& app);
+
+// "A picture is missing: cat.png", naming its chat and where its file should be.
+CheckItem missing_picture_item(const MissingPicture& picture);
 
 }  // namespace kelvo
