@@ -32,7 +32,7 @@ constexpr HelpRow kCommandRows[] = {
     {"/model [name]", "Choose the model for this chat."},
     {"/system [text]", "Instructions for this chat; /system - removes them."},
     {"/rename [title]", "Rename the chat."},
-    {"/attach [file]", "Attach a text file or a picture (no name opens the browser)."},
+    {"/attach [file]", "Attach a text file (no name opens the browser)."},
     {"/import [file]", "Import a saved chat or load a text or Markdown file."},
     {"/export [md|txt|html|json] [file]", "Export this chat."},
     {"/exportall", "Export every saved chat."},
@@ -55,9 +55,7 @@ constexpr HelpRow kWhereKept[] = {
     {"kelvo.json",
      "Servers and settings, readable only by you (mode 0600). A copy of the file as it was at the start is kept as "
      "kelvo.json.bak."},
-    {"sessions/",
-     "One file per chat, and beside it a folder ending in .files with the pictures sent in it. Kelvo never "
-     "overwrites a chat file it could not read."},
+    {"sessions/", "One file per chat. Kelvo never overwrites a chat file it could not read."},
     {"settings", "The look of the screen, in the config folder."},
 };
 
@@ -89,9 +87,7 @@ std::array<HelpText, 23> make_texts() {
      "A field that already has a value is selected: typing replaces it; the arrow keys edit it in place.",
      form_key_list().help},
     {"The fields", "", {}},
-    {"Choosing files",
-     "Only text files are read, and PNG, JPEG, GIF and WebP pictures, up to a size limit; the browser never opens "
-     "anything else.",
+    {"Choosing files", "Only text files are read, up to a size limit; the browser never opens anything else.",
      browser_key_list().help},
     {"Choosing from a menu", "", overlay_key_list(OverlayKeys::Menu).help},
     {"Code blocks",

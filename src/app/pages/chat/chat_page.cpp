@@ -196,8 +196,7 @@ const std::vector<PageKeyRow>& chat_page_keys() {
         {{ch('s'), named(KeyKind::Esc)}, [](App& app, const KeyEvent&) { stop_reply(app, app.open.index); },
          "s  Esc", "Stop a reply that is arriving."},
         {{ch('a')}, [](App& app, const KeyEvent&) { start_attaching(app); }, "a",
-         "Attach text files or pictures (PNG, JPEG, GIF, WebP) to your next message (opens the file browser).",
-         {7, "a", "attach"}},
+         "Attach text files to your next message (opens the file browser).", {7, "a", "attach"}},
         {{ch('c')}, [](App& app, const KeyEvent&) { show_code_blocks(app); }, "c",
          "The code blocks in this chat: read, copy, save, run.", {5, "c", "code"}},
         {{ch('y')}, [](App& app, const KeyEvent&) { copy_last_reply(app); }, "y",
@@ -236,8 +235,7 @@ const PageShape& chat_page() {
         "Each chat remembers its own server and model, so you can keep several conversations going with different "
         "programs on this computer or your network. A reply keeps arriving while you look at something else; the tab "
         "shows a dot, and the terminal rings its bell if Settings says so. Without the sidebar the chats are the tabs "
-        "along the top of the page. Pictures (up to 4 of 20 MB each) go to models that can see, and again with their "
-        "messages later on; a model that cannot see says so.",
+        "along the top of the page.",
     };
     return shape;
 }
@@ -310,7 +308,7 @@ const std::vector<PageKeyRow>& writing_keys() {
          "Ctrl-C", "Stop a reply that is arriving, or leave the box.",
          {2, "Ctrl-C", "stop", std::nullopt, HintGroup::Global}},
         {{ctrl('f')}, [](App& app, const KeyEvent&) { start_attaching(app); }, "Ctrl-F",
-         "Attach text files or pictures (opens the file browser).", {3, "Ctrl-F", "attach"}},
+         "Attach text files (opens the file browser).", {3, "Ctrl-F", "attach"}},
         {{ctrl('x')},
          [](App& app, const KeyEvent&) {
              OpenChat& open = app.current();
