@@ -2,20 +2,13 @@
 
 #include <algorithm>
 
+#include "store/thoughts.h"
+
 namespace kelvo {
 namespace {
 
-constexpr std::string_view kArrivingOpenTag = "<think>";
-constexpr std::string_view kArrivingCloseTag = "</think>";
-
-// The same white space split_thoughts skips before and after the block.
-bool is_answer_layout_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
-std::string_view skip_answer_layout_space(std::string_view text) {
-    std::size_t at = 0;
-    while (at < text.size() && is_answer_layout_space(text[at])) ++at;
-    return text.substr(at);
-}
+constexpr std::string_view kArrivingOpenTag = kThoughtsOpenTag;
+constexpr std::string_view kArrivingCloseTag = kThoughtsCloseTag;
 
 // The length of the longest end of text that starts the closing tag.
 std::size_t close_tag_start_at_end(std::string_view text) {
@@ -37,7 +30,7 @@ void ArrivingAnswer::take(std::string_view text, Parts& parts) {
     switch (stage_) {
         case Stage::Start: {
             held_.append(text);
-            const std::string_view start = skip_answer_layout_space(held_);
+            const std::string_view start = without_thoughts_layout_space(held_);
             if (start.empty() || (start.size() < kArrivingOpenTag.size() && kArrivingOpenTag.starts_with(start))) {
                 return;
             }
@@ -70,7 +63,7 @@ void ArrivingAnswer::take(std::string_view text, Parts& parts) {
             return;
         }
         case Stage::AfterBlock: {
-            const std::string_view rest = skip_answer_layout_space(text);
+            const std::string_view rest = without_thoughts_layout_space(text);
             if (rest.empty()) return;
             stage_ = Stage::Answer;
             parts.answer.append(rest);

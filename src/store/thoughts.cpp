@@ -7,23 +7,23 @@
 namespace kelvo {
 namespace {
 
-constexpr std::string_view kOpenTag = "<think>";
-constexpr std::string_view kCloseTag = "</think>";
+constexpr std::string_view kOpenTag = kThoughtsOpenTag;
+constexpr std::string_view kCloseTag = kThoughtsCloseTag;
 
 bool is_layout_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
-std::string_view without_leading_space(std::string_view text) {
+}  // namespace
+
+std::string_view without_thoughts_layout_space(std::string_view text) {
     std::size_t at = 0;
     while (at < text.size() && is_layout_space(text[at])) ++at;
     return text.substr(at);
 }
 
-}  // namespace
-
 ReplyParts split_thoughts(std::string_view text) {
     ReplyParts parts;
     parts.answer = text;
-    const std::string_view start = without_leading_space(text);
+    const std::string_view start = without_thoughts_layout_space(text);
     if (!start.starts_with(kOpenTag)) {
         parts.tag_coming = !start.empty() && kOpenTag.starts_with(start);
         return parts;
@@ -33,7 +33,7 @@ ReplyParts split_thoughts(std::string_view text) {
     const std::size_t close = inside.find(kCloseTag);
     if (close != std::string_view::npos) {
         parts.thoughts = inside.substr(0, close);
-        parts.answer = without_leading_space(inside.substr(close + kCloseTag.size()));
+        parts.answer = without_thoughts_layout_space(inside.substr(close + kCloseTag.size()));
         return parts;
     }
     parts.open = true;

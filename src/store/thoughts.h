@@ -12,6 +12,14 @@
 
 namespace kelvo {
 
+// The tags of a thoughts block.
+inline constexpr std::string_view kThoughtsOpenTag = "<think>";
+inline constexpr std::string_view kThoughtsCloseTag = "</think>";
+
+// The text without the white space that may stand before and after a thoughts block (space, tab,
+// line feed, carriage return).
+std::string_view without_thoughts_layout_space(std::string_view text);
+
 // A reply's text split at its leading thoughts block. Views into the text.
 struct ReplyParts {
     std::string_view thoughts;  // inside the block, without its tags

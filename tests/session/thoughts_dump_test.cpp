@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "support/lab_home.h"
 #include "support/run_binary.h"
 #include "support/script_server.h"
 #include "support/temp_folder.h"
@@ -30,25 +31,8 @@ const std::string kChat = R"({
 }
 )";
 
-struct Prepared {
-    testing::TempFolder home;
-    testing::ProgramSetup setup;
-    std::string data_file;
-};
-
-void prepare(Prepared& prepared, const std::string& url) {
-    prepared.data_file = prepared.home / "kelvo.json";
-    testing::write_file(prepared.data_file,
-                        "{\"servers\": [{\"id\": \"lab\", \"name\": \"Lab\", \"api\": \"ollama\", \"url\": \"" + url +
-                            "\", \"model\": \"qwen3\"}], \"active_server\": \"lab\"}");
-    std::filesystem::create_directories(prepared.home / "sessions");
-    testing::write_file(prepared.home / "sessions/think1.json", kChat);
-    prepared.setup = testing::private_home_setup(prepared.home.path());
-}
-
 TEST(ThoughtsDump, ThoughtsAreFoldedUntilZAndTheirCodeIsNotNumbered) {
-    Prepared prepared;
-    prepare(prepared, "http://127.0.0.1:9");
+    testing::LabHome prepared("http://127.0.0.1:9", "think1", kChat);
     struct Case {
         std::string keys;
         std::vector<std::string> shown;
@@ -84,8 +68,7 @@ TEST(ThoughtsDump, ThoughtsOfEarlierRepliesAreNotSentAndANewOneArrivesFolded) {
         testing::read_request(),
         testing::send("HTTP/1.1 200 OK\r\nContent-Type: application/x-ndjson\r\n\r\n" + body)};
     testing::ScriptServer server(std::vector<testing::ServerScript>{answer, answer});
-    Prepared prepared;
-    prepare(prepared, server.url());
+    testing::LabHome prepared(server.url(), "think1", kChat);
     const testing::ProgramRun run = testing::run_kelvo_binary(
         {"-d", "-n", "-s", "100x40", "-p", "sessions", "-k", "Enter i text:Q3 Enter wait", prepared.data_file},
         prepared.setup);

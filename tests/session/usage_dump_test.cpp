@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "support/lab_home.h"
 #include "support/run_binary.h"
 #include "support/script_server.h"
 #include "support/temp_folder.h"
@@ -28,25 +29,8 @@ const std::string kCostChat = R"({
 }
 )";
 
-struct CostPrepared {
-    testing::TempFolder home;
-    testing::ProgramSetup setup;
-    std::string data_file;
-};
-
-void prepare_costs(CostPrepared& prepared, const std::string& url) {
-    prepared.data_file = prepared.home / "kelvo.json";
-    testing::write_file(prepared.data_file,
-                        "{\"servers\": [{\"id\": \"lab\", \"name\": \"Lab\", \"api\": \"ollama\", \"url\": \"" + url +
-                            "\", \"model\": \"qwen3\"}], \"active_server\": \"lab\"}");
-    std::filesystem::create_directories(prepared.home / "sessions");
-    testing::write_file(prepared.home / "sessions/cost1.json", kCostChat);
-    prepared.setup = testing::private_home_setup(prepared.home.path());
-}
-
 TEST(UsageDump, RepliesShowTheirTokensAndSpeedAndTheHeaderTheLastPrompt) {
-    CostPrepared prepared;
-    prepare_costs(prepared, "http://127.0.0.1:9");
+    testing::LabHome prepared("http://127.0.0.1:9", "cost1", kCostChat);
     struct Case {
         std::string page;
         std::string keys;
@@ -76,8 +60,7 @@ TEST(UsageDump, AReplyThatArrivesWithItsFiguresKeepsThem) {
         testing::read_request(),
         testing::send("HTTP/1.1 200 OK\r\nContent-Type: application/x-ndjson\r\n\r\n" + body)};
     testing::ScriptServer server(std::vector<testing::ServerScript>{answer, answer});
-    CostPrepared prepared;
-    prepare_costs(prepared, server.url());
+    testing::LabHome prepared(server.url(), "cost1", kCostChat);
     const testing::ProgramRun run = testing::run_kelvo_binary(
         {"-d", "-n", "-s", "120x40", "-p", "sessions", "-k", "Enter i text:Q3 Enter wait", prepared.data_file},
         prepared.setup);

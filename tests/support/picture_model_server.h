@@ -5,21 +5,15 @@
 // that cannot see does.
 #pragma once
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "json/json.h"
 #include "text/base64.h"
+
+#include "support/request_answering_server.h"
 
 namespace kelvo::testing {
 
@@ -36,29 +30,11 @@ public:
     enum class Kind { Sees, RefusesPictures };
 
     // `expected`: the bytes of the pictures the chat should carry, in order.
-    PictureModelServer(Kind kind, std::vector<std::string> expected) : kind_(kind), expected_(std::move(expected)) {
-        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        const int yes = 1;
-        ::setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-        ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        ::listen(listener_, 16);
-        socklen_t size = sizeof address;
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size);
-        port_ = ntohs(address.sin_port);
-        thread_ = std::thread([this] { serve(); });
-    }
-    ~PictureModelServer() {
-        stopping_ = true;
-        thread_.join();
-        ::close(listener_);
-    }
+    PictureModelServer(Kind kind, std::vector<std::string> expected) : kind_(kind), expected_(std::move(expected)) {}
     PictureModelServer(const PictureModelServer&) = delete;
     PictureModelServer& operator=(const PictureModelServer&) = delete;
 
-    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    std::string url() const { return server_.url(); }
 
     std::vector<ReceivedChat> chats() {
         std::lock_guard lock(mutex_);
@@ -71,43 +47,8 @@ public:
     }
 
 private:
-    void serve() {
-        while (!stopping_) {
-            pollfd ready{listener_, POLLIN, 0};
-            if (::poll(&ready, 1, 50) <= 0) continue;
-            const int connection = ::accept(listener_, nullptr, nullptr);
-            if (connection < 0) continue;
-            answer(connection, read_request(connection));
-            ::close(connection);
-        }
-    }
-
-    static std::string read_request(int connection) {
-        std::string request;
-        char buffer[65536];
-        while (true) {
-            const std::size_t head_end = request.find("\r\n\r\n");
-            if (head_end != std::string::npos) {
-                const std::size_t length_at = request.find("Content-Length: ");
-                const std::size_t length =
-                    length_at == std::string::npos || length_at > head_end ? 0 : std::stoul(request.substr(length_at + 16));
-                if (request.size() >= head_end + 4 + length) return request;
-            }
-            pollfd ready{connection, POLLIN, 0};
-            if (::poll(&ready, 1, 5000) <= 0) return request;
-            const ssize_t got = ::read(connection, buffer, sizeof buffer);
-            if (got <= 0) return request;
-            request.append(buffer, static_cast<std::size_t>(got));
-        }
-    }
-
     static void send_all(int connection, const std::string& bytes) {
-        std::size_t sent = 0;
-        while (sent < bytes.size()) {
-            const ssize_t wrote = ::write(connection, bytes.data() + sent, bytes.size() - sent);
-            if (wrote <= 0) return;
-            sent += static_cast<std::size_t>(wrote);
-        }
+        RequestAnsweringServer::send_all(connection, bytes);
     }
 
     static void send_json(int connection, const std::string& status, const std::string& body) {
@@ -202,12 +143,10 @@ private:
 
     Kind kind_;
     std::vector<std::string> expected_;
-    int listener_ = -1;
-    std::uint16_t port_ = 0;
-    std::atomic<bool> stopping_{false};
-    std::thread thread_;
     std::mutex mutex_;
     std::vector<ReceivedChat> chats_;
+    // Last, so that it stops before the members its answers use go.
+    RequestAnsweringServer server_{[this](int connection, const std::string& request) { answer(connection, request); }};
 };
 
 }  // namespace kelvo::testing

@@ -2,18 +2,12 @@
 // tool until a request carries a tool's result, in either dialect, streamed or whole.
 #pragma once
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "support/request_answering_server.h"
 
 namespace kelvo::testing {
 
@@ -29,27 +23,9 @@ enum class ModelScript {
 // body, so the order of connections does not matter.
 class ToolModelServer {
 public:
-    explicit ToolModelServer(ModelScript script) : script_(script) {
-        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        const int yes = 1;
-        ::setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-        ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        ::listen(listener_, 16);
-        socklen_t size = sizeof address;
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size);
-        port_ = ntohs(address.sin_port);
-        thread_ = std::thread([this] { serve(); });
-    }
-    ~ToolModelServer() {
-        stopping_ = true;
-        thread_.join();
-        ::close(listener_);
-    }
+    explicit ToolModelServer(ModelScript script) : script_(script) {}
 
-    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    std::string url() const { return server_.url(); }
     // The bodies of the chat requests, in order.
     std::vector<std::string> chats() {
         std::lock_guard lock(mutex_);
@@ -57,43 +33,8 @@ public:
     }
 
 private:
-    void serve() {
-        while (!stopping_) {
-            pollfd ready{listener_, POLLIN, 0};
-            if (::poll(&ready, 1, 50) <= 0) continue;
-            const int connection = ::accept(listener_, nullptr, nullptr);
-            if (connection < 0) continue;
-            answer(connection, read_request(connection));
-            ::close(connection);
-        }
-    }
-
-    static std::string read_request(int connection) {
-        std::string request;
-        char buffer[65536];
-        while (true) {
-            const std::size_t head_end = request.find("\r\n\r\n");
-            if (head_end != std::string::npos) {
-                const std::size_t length_at = request.find("Content-Length: ");
-                const std::size_t length =
-                    length_at == std::string::npos || length_at > head_end ? 0 : std::stoul(request.substr(length_at + 16));
-                if (request.size() >= head_end + 4 + length) return request;
-            }
-            pollfd ready{connection, POLLIN, 0};
-            if (::poll(&ready, 1, 5000) <= 0) return request;
-            const ssize_t got = ::read(connection, buffer, sizeof buffer);
-            if (got <= 0) return request;
-            request.append(buffer, static_cast<std::size_t>(got));
-        }
-    }
-
     static void send_all(int connection, const std::string& bytes) {
-        std::size_t sent = 0;
-        while (sent < bytes.size()) {
-            const ssize_t wrote = ::write(connection, bytes.data() + sent, bytes.size() - sent);
-            if (wrote <= 0) return;
-            sent += static_cast<std::size_t>(wrote);
-        }
+        RequestAnsweringServer::send_all(connection, bytes);
     }
 
     void answer(int connection, const std::string& request) {
@@ -162,12 +103,10 @@ private:
     }
 
     ModelScript script_;
-    int listener_ = -1;
-    std::uint16_t port_ = 0;
-    std::atomic<bool> stopping_{false};
-    std::thread thread_;
     std::mutex mutex_;
     std::vector<std::string> chats_;
+    // Last, so that it stops before the members its answers use go.
+    RequestAnsweringServer server_{[this](int connection, const std::string& request) { answer(connection, request); }};
 };
 
 }  // namespace kelvo::testing
