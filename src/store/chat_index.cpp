@@ -186,24 +186,26 @@ std::string write_chat_index(const ChatIndex& index) {
         out += entry.summary ? "c\t" : "u\t";
         append_index_text(out, entry.file_name);
         append_index_stamp(out, entry.stamp);
-        out += '\t';
+        const auto text_field = [&out](std::string_view text) {
+            out += '\t';
+            append_index_text(out, text);
+        };
+        const auto optional_field = [&out](const std::optional<std::string>& text) {
+            out += '\t';
+            append_index_optional(out, text);
+        };
         if (!entry.summary) {
-            append_index_text(out, entry.unreadable_reason);
-            out += '\n';
-            continue;
+            text_field(entry.unreadable_reason);
+        } else {
+            const ChatSummary& summary = *entry.summary;
+            text_field(summary.created);
+            text_field(summary.updated);
+            out += '\t';
+            append_index_number(out, summary.messages);
+            optional_field(summary.server);
+            optional_field(summary.model);
+            text_field(summary.title);
         }
-        const ChatSummary& summary = *entry.summary;
-        append_index_text(out, summary.created);
-        out += '\t';
-        append_index_text(out, summary.updated);
-        out += '\t';
-        append_index_number(out, summary.messages);
-        out += '\t';
-        append_index_optional(out, summary.server);
-        out += '\t';
-        append_index_optional(out, summary.model);
-        out += '\t';
-        append_index_text(out, summary.title);
         out += '\n';
     }
     out += "end\t";

@@ -62,16 +62,9 @@ TEST(ThoughtsDump, ThoughtsOfEarlierRepliesAreNotSentAndANewOneArrivesFolded) {
         "{\"model\":\"qwen3\",\"message\":{\"role\":\"assistant\",\"content\":\"\",\"thinking\":\"Fresh thought.\"},\"done\":false}\n"
         "{\"model\":\"qwen3\",\"message\":{\"role\":\"assistant\",\"content\":\"A3 done\"},\"done\":false}\n"
         "{\"model\":\"qwen3\",\"message\":{\"role\":\"assistant\",\"content\":\"\"},\"done\":true}\n";
-    // The run also checks the server (GET /api/tags) at the start; either connection may come
-    // first, so both get the reply, and the check simply fails.
-    const testing::ServerScript answer = {
-        testing::read_request(),
-        testing::send("HTTP/1.1 200 OK\r\nContent-Type: application/x-ndjson\r\n\r\n" + body)};
-    testing::ScriptServer server(std::vector<testing::ServerScript>{answer, answer});
+    testing::ScriptServer server(testing::lab_answers(body));
     testing::LabHome prepared(server.url(), "think1", kChat);
-    const testing::ProgramRun run = testing::run_kelvo_binary(
-        {"-d", "-n", "-s", "100x40", "-p", "sessions", "-k", "Enter i text:Q3 Enter wait", prepared.data_file},
-        prepared.setup);
+    const testing::ProgramRun run = prepared.send_q3("100x40");
     ASSERT_EQ(run.status, 0) << run.err;
     testing::expect_texts(run.out, {"thought for 1 line", "A3 done", "characters."}, {"Fresh thought."});
     // Only the answer's characters count.

@@ -55,15 +55,9 @@ TEST(UsageDump, AReplyThatArrivesWithItsFiguresKeepsThem) {
         "{\"model\":\"qwen3\",\"message\":{\"role\":\"assistant\",\"content\":\"A3 done\"},\"done\":false}\n"
         "{\"model\":\"qwen3\",\"message\":{\"role\":\"assistant\",\"content\":\"\"},\"done\":true,"
         "\"prompt_eval_count\":58,\"eval_count\":20,\"eval_duration\":400000000}\n";
-    // The run also checks the server at the start; either connection may come first.
-    const testing::ServerScript answer = {
-        testing::read_request(),
-        testing::send("HTTP/1.1 200 OK\r\nContent-Type: application/x-ndjson\r\n\r\n" + body)};
-    testing::ScriptServer server(std::vector<testing::ServerScript>{answer, answer});
+    testing::ScriptServer server(testing::lab_answers(body));
     testing::LabHome prepared(server.url(), "cost1", kCostChat);
-    const testing::ProgramRun run = testing::run_kelvo_binary(
-        {"-d", "-n", "-s", "120x40", "-p", "sessions", "-k", "Enter i text:Q3 Enter wait", prepared.data_file},
-        prepared.setup);
+    const testing::ProgramRun run = prepared.send_q3("120x40");
     ASSERT_EQ(run.status, 0) << run.err;
     testing::expect_texts(run.out, {"A3 done", "\u00B7 20 tokens \u00B7 50 tok/s", "58 prompt tokens"}, {"1,437 prompt tokens"});
 }
