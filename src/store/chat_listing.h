@@ -6,7 +6,9 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "result.h"
 #include "store/chat.h"
 #include "store/chat_index.h"
 
